@@ -1,0 +1,38 @@
+#pragma once
+
+#include "result.h"
+
+#include <QPrinter>
+#include <QString>
+
+#include <memory>
+
+enum class JobKind { Plain, Prociv, Rally };
+
+// One print job: a fresh printer (a QPrinter whose begin failed cannot be reused) and where the
+// page goes, named for the status line (a printer name or a PDF file).
+struct PrintJob {
+    std::unique_ptr<QPrinter> printer;
+    QString where;
+};
+
+// Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
+// or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).
+class PrintTarget {
+public:
+    explicit PrintTarget(const QString& stationFolder);
+
+    // Takes over the choice made in the printer-selection dialog.
+    void adopt(const QPrinter& chosen);
+    // Every later job becomes a PDF file in this folder.
+    void useFolder(const QString& folder);
+
+    // Printers run at 300 dpi so that line widths are the same dots everywhere; PDF pages are A4
+    // with no margins.
+    Result<PrintJob> newJob(qint32 number, JobKind kind) const;
+    QString describe() const;
+
+private:
+    QString printerName_; // empty: PDF files in pdfFolder_
+    QString pdfFolder_;
+};
