@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what building and testing TABLINO needs, when it is missing, on Debian.
+set -euo pipefail
+
+packages=(cmake g++ make qt6-base-dev fonts-liberation poppler-utils)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
