@@ -64,4 +64,31 @@ public:
     // Radius in x units; aspect = vertical / horizontal radius; with arc, only that arc is drawn.
     void drawCircle(int centreX, int centreY, int radius, std::optional<QColor> colour = std::nullopt,
                     std::optional<ArcAngles> arc = std::nullopt, double aspect = 1.0);
+
+private:
+    DrawingSurface(QPainter& painter, const QRectF& area, double lineWidthScale);
+
+    double deviceX(double x) const;
+    double deviceY(double y) const;
+    QRectF deviceRect(int x1, int y1, int x2, int y2) const;
+    QFont currentFont() const;
+    void useLinePen(const QColor& colour);
+
+    QPainter* painter_;
+    QRectF area_; // device pixels
+    double lineWidthScale_;
+    double unitLeft_ = 0;
+    double unitTop_ = 0;
+    double unitWidth_;  // until a scale is set, one unit is one device pixel
+    double unitHeight_;
+    double currentX_ = 0;
+    double currentY_ = 0;
+    QString fontFamily_;
+    int fontSize_ = 8;
+    bool bold_ = false;
+    QColor foreColour_ = Qt::black;
+    QColor fillColour_ = Qt::black;
+    FillStyle fillStyle_ = FillStyle::Transparent;
+    int lineWidth_ = 1;
+    LineStyle lineStyle_ = LineStyle::Solid;
 };
