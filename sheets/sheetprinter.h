@@ -4,6 +4,10 @@
 #include "server/printtarget.h"
 #include "server/result.h"
 
+class QPainter;
+class QPrinter;
+
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -18,3 +22,17 @@ struct SheetPrinted {
 // bold on, the sheet, end of document.
 Result<QString> printSheet(const PrintTarget& target, qint32 number, JobKind kind,
                            const std::function<void(DrawingSurface&)>& drawSheet);
+
+// The same frame on a printer made ready by the caller (one page, ended here); `name` is how failures
+// name the printer or file.
+Status printSheetOn(QPrinter& printer, const QString& name, const std::function<void(DrawingSurface&)>& drawSheet);
+
+// The frame itself, on a page whose printable area is given in device pixels.
+void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
+                      const std::function<void(DrawingSurface&)>& drawSheet);
+
+// A white A4 page without margins (2100 x 2970 units over 210 x 297 mm) at `dpi` dots per inch,
+// carrying its resolution so that fonts come out at their true size.
+QImage blankPage(int dpi);
+// The printed sheet drawn into such a page: with 254 dpi one unit is one pixel.
+QImage renderSheetPage(int dpi, const std::function<void(DrawingSurface&)>& drawSheet);
