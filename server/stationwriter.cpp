@@ -1,0 +1,237 @@
+#include "stationwriter.h"
+
+#include "settings.h"
+#include "stationfiles.h"
+#include "text1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+const QString directoryName = QStringLiteral("system\\nodaria.dms");
+
+void putField(QByteArray& record, int offset, int width, const QString& text)
+{
+    const QByteArray bytes = encode1252(text).left(width);
+    record.replace(offset, bytes.size(), bytes);
+}
+
+bool makeParentFolder(const QString& filePath)
+{
+    return QDir().mkpath(QFileInfo(filePath).absolutePath());
+}
+
+// A line with each text starting at its column (counted from 1), spaces between.
+QString columns(std::initializer_list<std::pair<int, const char*>> texts)
+{
+    QString line;
+    for (const auto& [column, text] : texts) {
+        line = line.leftJustified(column - 1, QLatin1Char(' '));
+        line += QString::fromUtf8(text);
+    }
+    return line;
+}
+
+QString procivText()
+{
+    // One line per entry of the MODULO MESSAGGIO form, in form order.
+    const char* const lines[] = {
+        "Esondazione torrente Cherasca",   // Emergenza
+        "AL-2024/117",                     // N. di identificazione
+        "", "X", "", "",                   // PA P U O
+        "X", "", "",                       // CT CTM RM
+        "Nizza Monferrato (AT)",           // Localita
+        "", "X",                           // Ordinario Urgente
+        "X", "", "",                       // Non classificato, Riservato, Segreto
+        "12/05/2024", "14.30", "14.45",    // Data, Ora, Ora di trasmissione
+        "C.O.M. Nizza Monferrato",         // DA
+        "Prefettura di Asti - Sala operativa", // A
+        "Sala Operativa Regionale",        // PERCO
+        "117/PC/24",                       // PROTOCOLLO
+        "Alle ore 14.10 il torrente Cherasca ha superato il livello di guardia",
+        "presso il ponte di via Mario Tacca. Evacuate per precauzione",
+        "12 famiglie di regione Bricco; 38 persone ospitate nella palestra",
+        "comunale. Strada provinciale 40 chiusa tra km 3 e km 5.",
+        "Operano sul posto 2 squadre di volontari e i Vigili del Fuoco.",
+        "Si richiedono 200 sacchi di sabbia e una motopompa da 1000 l/min.",
+        "Prossimo aggiornamento alle ore 16.00 o prima se necessario.",
+        "Referente: geom. Carlo Bianchi, tel. 0141 000000.",
+        "Città servita dal ponte radio R5, frequenza di lavoro 145.650 MHz.",
+        "Il Sindaco",                      // Firmato
+        "Il responsabile C.O.M.",          // Visto
+        "145.650", "IW1QXY",               // Ricezione MHz, Operatore
+        "Confermare la ricezione",         // NOTE
+    };
+    QStringList text;
+    for (const char* line : lines)
+        text.append(QString::fromUtf8(line));
+    return text.join(QLatin1Char('\n'));
+}
+
+QString rallyText()
+{
+    // Columns as the timekeepers lay them out: F/I/T rows with hours, minutes, seconds, fraction, notes.
+    QStringList text{
+        QStringLiteral("RALLY DELLE COLLINE - CRONOMETRAGGIO"),
+        columns({{1, "Foglio N."}, {48, "03"}}),
+        QString(),
+        columns({{1, "Crono stop PS N."}, {48, "07"}}),
+        QString(),
+        columns({{1, "Data:"}, {9, "12/05/2024"}}),
+        columns({{5, "N."}, {17, "hh"}, {24, "mm"}, {31, "ss"}, {38, "1/"}, {43, "note"}}),
+        QString(),
+    };
+    struct Car {
+        const char* race;
+        const char* f[5];
+        const char* i[3];
+        const char* t[5];
+        const char* fNote2;
+        const char* iNote2;
+    };
+    const Car cars[] = {
+        {"  7", {"10", "31", "05", "4", "partenza"}, {"10", "33", "arrivo"}, {"00", "02", "47", "6", "tempo PS"},
+         "regolare", ""},
+        {" 12", {"10", "32", "05", "0", "partenza"}, {"10", "35", "arrivo"}, {"00", "02", "58", "1", "tempo PS"},
+         "", "foratura"},
+        {"105", {"10", "33", "05", "2", "partenza"}, {"10", "36", "arrivo"}, {"00", "03", "09", "9", "tempo PS"},
+         "", ""},
+    };
+    for (const Car& car : cars) {
+        text << QStringLiteral("----")
+             << columns({{1, "F"}, {17, car.f[0]}, {24, car.f[1]}, {31, car.f[2]}, {38, car.f[3]}, {43, car.f[4]}})
+             << columns({{1, "F"}, {43, car.fNote2}})
+             << columns({{1, "I"}, {5, car.race}, {17, car.i[0]}, {24, car.i[1]}, {43, car.i[2]}})
+             << columns({{1, "I"}, {43, car.iNote2}})
+             << columns({{1, "T"}, {17, car.t[0]}, {24, car.t[1]}, {31, car.t[2]}, {38, car.t[3]}, {43, car.t[4]}});
+    }
+    text << QStringLiteral("----") << QString() << QString() << columns({{5, "LEF"}});
+    return text.join(QLatin1Char('\n'));
+}
+
+QString plainText()
+{
+    return QStringLiteral("Buongiorno a tutti,\n"
+                          "domenica 19 maggio esercitazione provinciale di protezione civile.\n"
+                          "Ritrovo:\tore 8.00\tsede ARI di Asti\n"
+                          "Frequenze:\t145.650 MHz (simplex)\t430.100 MHz (ponte)\n"
+                          "\n"
+                          "Portare radio portatili, batterie cariche e il modulo messaggio.\n"
+                          "73 de IW1QXY");
+}
+
+} // namespace
+
+QByteArray encodeRecord(const DirectoryRecord& record)
+{
+    QByteArray bytes(recordLength, '\0');
+    const auto number = static_cast<quint32>(record.number);
+    for (int i = 0; i < 4; ++i)
+        bytes[2 + i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+    putField(bytes, 14, 7, record.destination);
+    putField(bytes, 21, 7, record.route);
+    putField(bytes, 28, 7, record.sender);
+    putField(bytes, 35, 61, record.title);
+    return bytes;
+}
+
+Result<qint32> nextMessageNumber(const QString& stationFolder)
+{
+    MessageDirectory directory(stationFolder);
+    if (!directory.opened())
+        return directory.opened().failure();
+    qint32 highest = 0;
+    const Status scanned = directory.forEachRecord([&](const DirectoryRecord& record) {
+        highest = qMax(highest, record.number);
+    });
+    if (!scanned)
+        return scanned.failure();
+    return highest + 1;
+}
+
+Status writeMessageText(const QString& stationFolder, qint32 number, const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QByteArray bytes;
+    if (!lines.isEmpty()) {
+        if (!lines.endsWith(QLatin1Char('\n')))
+            lines += QLatin1Char('\n');
+        bytes = encode1252(lines).replace("\n", "\r\n");
+    }
+    const QString textPath = messageTextPath(number);
+    QSaveFile file(stationFilePath(stationFolder, textPath));
+    if (!makeParentFolder(file.fileName()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 ||
+        !file.commit())
+        return Failure{QStringLiteral("Il testo del messaggio %1 non si può scrivere").arg(textPath)};
+    return success();
+}
+
+Status appendRecord(const QString& stationFolder, const DirectoryRecord& record)
+{
+    QFile file(stationFilePath(stationFolder, directoryName));
+    if (!makeParentFolder(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        file.write(encodeRecord(record)) != recordLength)
+        return Failure{QStringLiteral("La directory dei messaggi %1 non si può scrivere").arg(directoryName)};
+    return success();
+}
+
+Result<qint32> sendMessage(const QString& stationFolder, const OutgoingMessage& message)
+{
+    qint32 number = message.number;
+    if (number == 0) {
+        const Result<qint32> next = nextMessageNumber(stationFolder);
+        if (!next)
+            return next;
+        number = next.value();
+    }
+    if (const Status written = writeMessageText(stationFolder, number, message.text); !written)
+        return written.failure();
+    if (const Status appended =
+            appendRecord(stationFolder, {number, message.destination, message.route, message.sender, message.title});
+        !appended)
+        return appended.failure();
+    return number;
+}
+
+OutgoingMessage sampleMessage(SampleKind kind)
+{
+    switch (kind) {
+    case SampleKind::Prociv:
+        return {0, QStringLiteral("PROCIV"), QStringLiteral("IR1UAW"), QStringLiteral("IW1QXY"),
+                QStringLiteral("Esondazione Cherasca - situazione ore 14.30"), procivText()};
+    case SampleKind::Rally:
+        return {0, QStringLiteral("RALLY"), QStringLiteral("IR1UAW"), QStringLiteral("IZ1RTC"),
+                QStringLiteral("PS 7 stop - foglio 3"), rallyText()};
+    case SampleKind::Plain:
+        return {0, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                QStringLiteral("Esercitazione provinciale del 19 maggio"), plainText()};
+    case SampleKind::OwnStation:
+        break;
+    }
+    return {0, QStringLiteral("ALL"), QStringLiteral("ITA"), QString::fromLatin1(demoCallsign),
+            QStringLiteral("Prova dalla stazione"), QStringLiteral("Messaggio di prova della stazione.\n73")};
+}
+
+Status createDemoStation(const QString& stationFolder)
+{
+    if (QFileInfo::exists(stationFilePath(stationFolder, directoryName)))
+        return Failure{QStringLiteral("La cartella %1 contiene già una directory dei messaggi").arg(stationFolder)};
+    QStringList settings = defaultLines(Edition::Main);
+    settings[1] = QStringLiteral("ALL");
+    if (!QDir().mkpath(stationFolder))
+        return Failure{QStringLiteral("Non si può creare la cartella %1").arg(stationFolder)};
+    if (const Status written = writeSettings(stationFolder, settings); !written)
+        return written;
+    for (const SampleKind kind : sampleKinds) {
+        if (const Result<qint32> sent = sendMessage(stationFolder, sampleMessage(kind)); !sent)
+            return sent.failure();
+    }
+    return success();
+}
