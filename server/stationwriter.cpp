@@ -79,12 +79,12 @@ QString rallyText()
     // Columns as the timekeepers lay them out: F/I/T rows with hours, minutes, seconds, fraction, notes.
     QStringList text{
         QStringLiteral("RALLY DELLE COLLINE - CRONOMETRAGGIO"),
-        columns({{1, "Foglio N."}, {48, "03"}}),
+        columns({{1, "Foglio N°"}, {48, "03"}}),
         QString(),
-        columns({{1, "Crono stop PS N."}, {48, "07"}}),
+        columns({{1, "Crono stop PS N°"}, {48, "07"}}),
         QString(),
         columns({{1, "Data:"}, {9, "12/05/2024"}}),
-        columns({{5, "N."}, {17, "hh"}, {24, "mm"}, {31, "ss"}, {38, "1/"}, {43, "note"}}),
+        columns({{5, "N°"}, {17, "hh"}, {24, "mm"}, {31, "ss"}, {38, "1/"}, {43, "note"}}),
         QString(),
     };
     struct Car {
