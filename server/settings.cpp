@@ -24,7 +24,8 @@ QStringList fileLines(const QString& text)
 }
 
 // One line's values: leading spaces skipped; a value runs to a comma (the rest of the line is the
-// next value) or to the line end; one that begins with a double quote runs to the next one.
+// next value) or to the line end; one that begins with a double quote runs to the next one, and
+// what follows it up to a comma is dropped.
 void appendValues(const QString& line, QStringList& values)
 {
     qsizetype at = 0;
@@ -33,10 +34,18 @@ void appendValues(const QString& line, QStringList& values)
             ++at;
         qsizetype comma;
         if (at < line.size() && line[at] == QLatin1Char('"')) {
-            qsizetype close = line.indexOf(QLatin1Char('"'), at + 1);
-            if (close < 0)
-                close = line.size();
-            values.append(line.mid(at + 1, close - at - 1));
+            // A doubled quote inside stands for one, so the writer can quote any value.
+            QString value;
+            qsizetype close = at + 1;
+            for (; close < line.size(); ++close) {
+                if (line[close] == QLatin1Char('"')) {
+                    if (close + 1 >= line.size() || line[close + 1] != QLatin1Char('"'))
+                        break;
+                    ++close;
+                }
+                value += line[close];
+            }
+            values.append(value);
             comma = line.indexOf(QLatin1Char(','), close);
         } else {
             comma = line.indexOf(QLatin1Char(','), at);
@@ -59,7 +68,8 @@ qint16 fontSizeFrom(QString text)
 QString quotedWhenNeeded(const QString& value)
 {
     if (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char('"')))
-        return QLatin1Char('"') + value + QLatin1Char('"');
+        return QLatin1Char('"') + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+               QLatin1Char('"');
     return value;
 }
 
