@@ -1,0 +1,296 @@
+#include "fixtures.h"
+#include "server/messagebase.h"
+#include "server/servercycle.h"
+
+#include <QDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Edition)
+
+namespace {
+
+TickInputs inputs(const QString& destinations = QStringLiteral("ALL"), qint64 nowMs = 0)
+{
+    TickInputs in;
+    in.destinations = destinations;
+    in.callsign = QStringLiteral("QX0ABC");
+    in.nowMs = nowMs;
+    return in;
+}
+
+// A started cycle over a station that already holds `existing` records.
+struct Running {
+    explicit Running(int existing = 0, Edition edition = Edition::Main)
+        : cycle(edition)
+    {
+        for (int i = 0; i < existing; ++i)
+            station.append(QStringLiteral("ALL"));
+        if (!cycle.start(station.folder()))
+            qFatal("start failed");
+    }
+    TickResult tick(const TickInputs& in = inputs()) { return cycle.tick(station.folder(), in, current); }
+
+    StationFixture station;
+    ServerCycle cycle;
+    CurrentMessage current;
+};
+
+} // namespace
+
+class TestServerCycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void onlyMessagesAfterStartOneEachTick()
+    {
+        Running run(10);
+        QCOMPARE(run.cycle.lastExamined(), qint64(10));
+        for (int i = 0; i < 3; ++i)
+            run.station.append(QStringLiteral("ALL"));
+        for (const qint32 expected : {11, 12, 13}) {
+            const TickResult result = run.tick();
+            QCOMPARE(result.recordCountText, QStringLiteral("13"));
+            QCOMPARE(result.newestNumber.value(), 13);
+            QCOMPARE(result.examined.value().number, expected);
+            QCOMPARE(result.route, Route::Plain);
+            QCOMPARE(run.current.number, expected);
+        }
+        const TickResult idle = run.tick();
+        QVERIFY(!idle.examined);
+        QCOMPARE(idle.route, Route::None);
+        QCOMPARE(run.cycle.lastExamined(), qint64(13));
+    }
+
+    void truncatedDirectoryFollowsPositions()
+    {
+        Running run(20);
+        run.station.truncateDirectory(12);
+        const TickResult shrunk = run.tick();
+        QVERIFY(!shrunk.examined);
+        QCOMPARE(run.cycle.lastExamined(), qint64(12));
+        run.station.append(QStringLiteral("ALL"));
+        QCOMPARE(run.tick().examined.value().number, 13);
+    }
+
+    void emptyDirectoryResetsToZero()
+    {
+        Running run(5);
+        run.station.truncateDirectory(0);
+        QCOMPARE(run.tick().recordCountText, QStringLiteral("0"));
+        QCOMPARE(run.cycle.lastExamined(), qint64(0));
+        run.station.append(QStringLiteral("ALL"));
+        QCOMPARE(run.tick().examined.value().number, 1);
+    }
+
+    void missingDirectoryIsEmpty()
+    {
+        ServerCycle cycle(Edition::Main);
+        StationFixture station;
+        QVERIFY(cycle.start(station.folder()).ok());
+        CurrentMessage current;
+        const TickResult result = cycle.tick(station.folder(), inputs(), current);
+        QVERIFY(!result.problem);
+        QCOMPARE(result.recordCountText, QStringLiteral("0"));
+    }
+
+    void incompleteRecordWaitsForTheNextTick()
+    {
+        Running run(10);
+        const QByteArray record = encodeRecord({11, "ALL", "ITA", "IW1QXY", "Titolo"});
+        run.station.writeFile(QStringLiteral("mail/00000011.MES"), "Riga\r\n");
+        run.station.appendToDirectory(record.left(64));
+        const TickResult half = run.tick();
+        QCOMPARE(half.recordCountText, QStringLiteral("10.5"));
+        QCOMPARE(half.newestNumber.value(), 10);
+        QVERIFY(!half.examined);
+        QCOMPARE(run.cycle.lastExamined(), qint64(10));
+        run.station.appendToDirectory(record.mid(64));
+        const TickResult whole = run.tick();
+        QCOMPARE(whole.examined.value().number, 11);
+        QCOMPARE(whole.route, Route::Plain);
+    }
+
+    void routes_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("destinations");
+        QTest::addColumn<Route>("route");
+        QTest::newRow("PROCIV") << Edition::Main << "PROCIV" << "-" << Route::Prociv;
+        QTest::newRow("prociv lower case") << Edition::Main << "prociv" << "-" << Route::Prociv;
+        QTest::newRow("PROCIV2 is not PROCIV") << Edition::Main << "PROCIV2" << "-" << Route::None;
+        QTest::newRow("PROCIV2 listed") << Edition::Main << "PROCIV2" << "procIV2" << Route::Plain;
+        QTest::newRow("RALLY") << Edition::Main << "RALLY" << "-" << Route::Rally;
+        QTest::newRow("ALL inside RALLY PROCIV") << Edition::Club << "ALL" << "RALLY PROCIV" << Route::Plain;
+        QTest::newRow("default - prints nothing") << Edition::Main << "ALL" << "-" << Route::None;
+        QTest::newRow("destination -") << Edition::Main << "-" << "-" << Route::Plain;
+        QTest::newRow("A-B is not inside -") << Edition::Main << "A-B" << "-" << Route::None;
+        QTest::newRow("not listed") << Edition::Main << "IK1ABC" << "ALL RALLY" << Route::None;
+        QTest::newRow("PROCIV only: RALLY not listed") << Edition::ProcivOnly << "RALLY" << "-" << Route::None;
+        QTest::newRow("PROCIV only: RALLY plain") << Edition::ProcivOnly << "RALLY" << "RALLY" << Route::Plain;
+    }
+    void routes()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, destination);
+        QFETCH(QString, destinations);
+        QFETCH(Route, route);
+        Running run(0, edition);
+        const qint32 number = run.station.append(destination);
+        const TickResult result = run.tick(inputs(destinations));
+        QCOMPARE(result.route, route);
+        QCOMPARE(result.examined.value().destination, destination + QString(7 - destination.size(), QChar(0)));
+        if (route == Route::None) {
+            QVERIFY(run.current.textPath.isEmpty());
+            return;
+        }
+        QCOMPARE(run.current.number, number);
+        QCOMPARE(run.current.destination, destination);
+        QCOMPARE(run.current.sender, QStringLiteral("IW1QXY"));
+        QCOMPARE(run.current.textPath, messageTextPath(number));
+    }
+
+    void ownMessagesSkipped_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("PROCIV") << "PROCIV";
+        QTest::newRow("RALLY") << "RALLY";
+        QTest::newRow("plain") << "ALL";
+    }
+    void ownMessagesSkipped()
+    {
+        QFETCH(QString, destination);
+        Running run;
+        run.station.append(destination, QStringLiteral("qx0abc"));
+        const TickResult skipped = run.tick();
+        QCOMPARE(skipped.route, Route::None);
+        QCOMPARE(skipped.examined.value().sender, QString::fromLatin1("qx0abc\0", 7));
+        QCOMPARE(run.cycle.lastExamined(), qint64(1));
+        QVERIFY(run.current.textPath.isEmpty());
+
+        run.station.append(destination, QStringLiteral("QX0ABC"));
+        TickInputs printOwn = inputs();
+        printOwn.printOwn = true;
+        QVERIFY(run.tick(printOwn).route != Route::None);
+    }
+
+    void previewByEdition_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("main PROCIV") << Edition::Main << "PROCIV" << true;
+        QTest::newRow("main RALLY") << Edition::Main << "RALLY" << true;
+        QTest::newRow("PROCIV only PROCIV") << Edition::ProcivOnly << "PROCIV" << false;
+        QTest::newRow("PROCIV only plain") << Edition::ProcivOnly << "ALL" << true;
+    }
+    void previewByEdition()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, destination);
+        QFETCH(bool, preview);
+        Running run(0, edition);
+        run.station.append(destination);
+        TickInputs in = inputs();
+        in.preview = true;
+        const TickResult result = run.tick(in);
+        QVERIFY(result.route != Route::None);
+        QCOMPARE(result.openPreview, preview);
+    }
+
+    void plainPreviewGetsCleanedFields()
+    {
+        Running run;
+        run.station.append(QStringLiteral("ALL"));
+        run.station.append(QStringLiteral("ALL"));
+        run.tick();
+        QCOMPARE(run.current.title.size(), 61); // raw, NUL fill kept
+        QCOMPARE(run.current.route, QString::fromLatin1("ITA\0\0\0\0", 7));
+        TickInputs in = inputs();
+        in.preview = true;
+        run.tick(in);
+        QCOMPARE(run.current.title, QStringLiteral("Titolo"));
+        QCOMPARE(run.current.route, QStringLiteral("ITA"));
+    }
+
+    void missingTextWaitsThenGivesUp()
+    {
+        Running run(10);
+        run.station.appendRecordOnly(11, QStringLiteral("PROCIV"));
+        run.station.append(QStringLiteral("ALL"));
+        for (const qint64 now : {1000, 20000, 30999}) {
+            const TickResult waiting = run.tick(inputs(QStringLiteral("ALL"), now));
+            QCOMPARE(waiting.route, Route::None);
+            QCOMPARE(waiting.examined.value().number, 11);
+            QCOMPARE(waiting.problem.value(),
+                     QStringLiteral("In attesa del testo del messaggio 11 (mail\\00000011.MES)..."));
+            QCOMPARE(run.cycle.lastExamined(), qint64(10));
+        }
+        const TickResult givenUp = run.tick(inputs(QStringLiteral("ALL"), 31000));
+        QCOMPARE(givenUp.route, Route::None);
+        QCOMPARE(givenUp.problem.value(), QStringLiteral("Testo del messaggio 11 non trovato: messaggio non stampato"));
+        QCOMPARE(run.cycle.lastExamined(), qint64(11));
+        const TickResult next = run.tick(inputs(QStringLiteral("ALL"), 36000));
+        QCOMPARE(next.examined.value().number, 12);
+        QCOMPARE(next.route, Route::Plain);
+    }
+
+    void textArrivingDuringTheWaitIsPrinted()
+    {
+        Running run;
+        run.station.appendRecordOnly(1, QStringLiteral("RALLY"));
+        QVERIFY(run.tick(inputs(QStringLiteral("ALL"), 0)).problem);
+        run.station.writeFile(QStringLiteral("mail/00000001.MES"), "riga\r\n");
+        const TickResult printed = run.tick(inputs(QStringLiteral("ALL"), 5000));
+        QCOMPARE(printed.route, Route::Rally);
+        QVERIFY(!printed.problem);
+        QCOMPARE(run.current.textPath, QStringLiteral("mail\\00000001.MES"));
+    }
+
+    void unprintedMessagesNeverWait()
+    {
+        Running run;
+        run.station.appendRecordOnly(1, QStringLiteral("IK1ABC"));
+        const TickResult notListed = run.tick(inputs(QStringLiteral("-")));
+        QVERIFY(!notListed.problem);
+        QCOMPARE(run.cycle.lastExamined(), qint64(1));
+        run.station.appendRecordOnly(2, QStringLiteral("PROCIV")); // sender IW1QXY
+        TickInputs own = inputs();
+        own.callsign = QStringLiteral("IW1QXY");
+        QVERIFY(!run.tick(own).problem);
+        QCOMPARE(run.cycle.lastExamined(), qint64(2));
+    }
+
+    void unreadableDirectoryIsAProblem()
+    {
+        Running run(3);
+        QDir system(QDir(run.station.folder()).filePath(QStringLiteral("system")));
+        QVERIFY(system.remove(QStringLiteral("nodaria.dms")));
+        QVERIFY(system.mkdir(QStringLiteral("nodaria.dms")));
+        const TickResult result = run.tick();
+        QVERIFY(result.problem);
+        QCOMPARE(result.route, Route::None);
+        QCOMPARE(run.cycle.lastExamined(), qint64(3));
+    }
+
+    void startRoundsHalfToEven_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<qint64>("lastExamined");
+        QTest::newRow("10.5") << 10 << qint64(10);
+        QTest::newRow("11.5") << 11 << qint64(12);
+    }
+    void startRoundsHalfToEven()
+    {
+        QFETCH(int, records);
+        QFETCH(qint64, lastExamined);
+        Running run(records);
+        run.station.appendToDirectory(QByteArray(64, '\0'));
+        QVERIFY(run.cycle.start(run.station.folder()).ok());
+        QCOMPARE(run.cycle.lastExamined(), lastExamined);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerCycle)
+#include "test_servercycle.moc"
