@@ -1,0 +1,93 @@
+#include "fixtures.h"
+#include "server/reprint.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Edition)
+
+class TestReprint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("number"); // -1: not a number
+        QTest::newRow("1234") << "1234" << 1234;
+        QTest::newRow("leading zeros") << "0042" << 42;
+        QTest::newRow("spaces around") << "  77 " << 77;
+        QTest::newRow("largest") << "2147483647" << 2147483647;
+        QTest::newRow("abc") << "abc" << -1;
+        QTest::newRow("fraction") << "4.2" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("spaces only") << "   " << -1;
+        QTest::newRow("beyond 32 bits") << "2147483648" << -1;
+        QTest::newRow("digits then text") << "12a" << -1;
+        QTest::newRow("inner space") << "1 2" << -1;
+    }
+    void parse()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, number);
+        const std::optional<qint32> parsed = parseMessageNumber(answer);
+        if (number < 0)
+            QVERIFY(!parsed);
+        else
+            QCOMPARE(parsed.value(), number);
+    }
+
+    void lastRecordWithTheNumberWins()
+    {
+        StationFixture station;
+        station.append({42, "PROCIV", "IR1UAW", "IW1QXY", "Primo", "a"});
+        station.append({43, "ALL", "", "IW1QXY", "Altro", "b"});
+        station.append({42, "RALLY", "ITA", "IZ1RTC", "Secondo", "c"});
+        CurrentMessage current;
+        QVERIFY(lookUpForReprint(station.folder(), 42, current).ok());
+        QCOMPARE(current.number, 42);
+        QCOMPARE(current.destination, QString::fromLatin1("RALLY\0\0", 7)); // raw
+        QCOMPARE(current.sender, QString::fromLatin1("IZ1RTC\0", 7));
+        QCOMPARE(current.route, QString::fromLatin1("ITA\0\0\0\0", 7));
+        QCOMPARE(current.title.left(8), QString::fromLatin1("Secondo\0", 8));
+        QCOMPARE(current.textPath, QStringLiteral("mail\\00000042.MES"));
+    }
+
+    void numberNotInTheDirectory()
+    {
+        StationFixture station;
+        station.append(QStringLiteral("ALL"));
+        CurrentMessage current;
+        current.textPath = QStringLiteral("mail\\00000001.MES");
+        const Status status = lookUpForReprint(station.folder(), 99, current);
+        QVERIFY(!status.ok());
+        QCOMPARE(status.errorMessage(), QStringLiteral("Il messaggio 99 non è nella directory dei messaggi"));
+        QCOMPARE(current.textPath, QStringLiteral("mail\\00000001.MES")); // left as it was
+    }
+
+    void route_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<Route>("route");
+        QTest::newRow("PROCIV") << QString::fromLatin1("PROCIV\0", 7) << Edition::Main << Route::Prociv;
+        QTest::newRow("PROCIVX") << "PROCIVX" << Edition::Main << Route::Prociv;
+        QTest::newRow("procivx") << "procivx" << Edition::Main << Route::Prociv;
+        QTest::newRow("PROCI") << QString::fromLatin1("PROCI\0\0", 7) << Edition::Main << Route::Plain;
+        QTest::newRow("RALLY") << QString::fromLatin1("RALLY\0\0", 7) << Edition::Main << Route::Rally;
+        QTest::newRow("rally2") << "rally2" << Edition::Club << Route::Rally;
+        QTest::newRow("RALLY, PROCIV only") << "RALLY" << Edition::ProcivOnly << Route::Plain;
+        QTest::newRow("PROCIVX, PROCIV only") << "PROCIVX" << Edition::ProcivOnly << Route::Prociv;
+        QTest::newRow("ALL") << QString::fromLatin1("ALL\0\0\0\0", 7) << Edition::Main << Route::Plain;
+    }
+    void route()
+    {
+        QFETCH(QString, destination);
+        QFETCH(Edition, edition);
+        QFETCH(Route, route);
+        QCOMPARE(reprintRoute(destination, edition), route);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReprint)
+#include "test_reprint.moc"
