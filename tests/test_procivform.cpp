@@ -1,0 +1,308 @@
+#include "server/stationwriter.h"
+#include "sheets/procivform.h"
+#include "sheets/sheetprinter.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
+
+QRect inkBounds(const QImage& image, const QRect& region)
+{
+    QRect bounds;
+    const QRect area = region.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isInk(line[x]))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// Where two renderings differ.
+QRect differences(const QImage& a, const QImage& b)
+{
+    QRect bounds;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (lineA[x] != lineB[x])
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+// The printed page at 254 dpi: one unit is one pixel.
+QImage printedForm(const QStringList& entries)
+{
+    return renderSheetPage(254, [&](DrawingSurface& surface) {
+        drawProcivForm(surface, entries, ProcivRendering::Printed);
+    });
+}
+
+QImage previewForm(const QStringList& entries)
+{
+    return renderPreview(procivPreviewLayout, QColor(Qt::white), [&](DrawingSurface& surface) {
+        drawProcivForm(surface, entries, ProcivRendering::Preview);
+    });
+}
+
+QStringList sampleEntries() { return sampleMessage(SampleKind::Prociv).text.split(QLatin1Char('\n')); }
+
+QStringList onlyEntry(int k, const QString& text)
+{
+    QStringList entries(procivEntryCount);
+    entries[k - 1] = text;
+    return entries;
+}
+
+// The tops of the text rows met going down a narrow column.
+QList<int> rowTops(const QImage& image, const QRect& column)
+{
+    QList<int> tops;
+    bool inRow = false;
+    for (int y = column.top(); y <= column.bottom(); ++y) {
+        const bool ink = !inkBounds(image, QRect(column.left(), y, column.width(), 1)).isEmpty();
+        if (ink && !inRow)
+            tops << y;
+        inRow = ink;
+    }
+    return tops;
+}
+
+QString writeMessage(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("00000123.MES"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the message file");
+    return path;
+}
+
+QByteArray crLfLines(int count, const QByteArray& prefix)
+{
+    QByteArray bytes;
+    for (int k = 1; k <= count; ++k)
+        bytes += prefix + QByteArray::number(k) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TestProcivForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { emptyPage_ = printedForm({}); }
+
+    void gridLinesWhereTheTablesPutThem_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("ink");
+        QTest::newRow("outer box, left edge") << QPoint(150, 1600) << true;
+        QTest::newRow("outer box, right edge") << QPoint(1950, 1600) << true;
+        QTest::newRow("outer box, top") << QPoint(1000, 500) << true;
+        QTest::newRow("outer box, bottom") << QPoint(1000, 2800) << true;
+        QTest::newRow("identification cell, bottom") << QPoint(1700, 750) << true;
+        QTest::newRow("signature rule") << QPoint(1500, 2210) << true;
+        QTest::newRow("rule above the lower band") << QPoint(1000, 2245) << true;
+        QTest::newRow("transmission system, Cor|Fax") << QPoint(1850, 1150) << true;
+        QTest::newRow("bottom band, Santiago|Radio") << QPoint(1590, 2750) << true;
+        QTest::newRow("inside the message area") << QPoint(1000, 1700) << false;
+        QTest::newRow("inside the identification cell") << QPoint(1700, 680) << false;
+        QTest::newRow("top margin of the page") << QPoint(1000, 300) << false;
+        QTest::newRow("right of the form") << QPoint(2000, 1600) << false;
+    }
+
+    void gridLinesWhereTheTablesPutThem()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(bool, ink);
+        const int reach = ink ? 2 : 10;
+        const QRect around(at.x() - reach, at.y() - reach, 2 * reach + 1, 2 * reach + 1);
+        QCOMPARE(!inkBounds(emptyPage_, around).isEmpty(), ink);
+    }
+
+    void linesAreTwoDotsOfA300DpiPage()
+    {
+        // 2 dots at 300 dpi are 0.17 mm: one or two pixels at 254 dpi.
+        const int outerEdge = inkBounds(emptyPage_, QRect(140, 1600, 20, 1)).width();
+        const int rule = inkBounds(emptyPage_, QRect(1000, 2240, 1, 9)).height();
+        QVERIFY(outerEdge >= 1 && outerEdge <= 2);
+        QVERIFY(rule >= 1 && rule <= 2);
+    }
+
+    void entriesLandInTheirCells_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<int>("cellRight");
+        QTest::newRow("1 after Emergenza:") << 1 << QPoint(400, 610) << 1500;
+        QTest::newRow("2 identification") << 2 << QPoint(1600, 610) << 1950;
+        QTest::newRow("10 after Località:") << 10 << QPoint(800, 850) << 1950;
+        QTest::newRow("12 Urgente") << 12 << QPoint(460, 1055) << 600;
+        QTest::newRow("18 transmission time") << 18 << QPoint(1400, 1140) << 1550;
+        QTest::newRow("19 on the DA: row") << 19 << QPoint(600, 1250) << 1950;
+        QTest::newRow("32 under Firmato") << 32 << QPoint(1200, 2150) << 1950;
+        QTest::newRow("36 NOTE") << 36 << QPoint(1270, 2580) << 1950;
+    }
+
+    void entriesLandInTheirCells()
+    {
+        QFETCH(int, entry);
+        QFETCH(QPoint, corner);
+        QFETCH(int, cellRight);
+        const QRect changed = differences(emptyPage_, printedForm(onlyEntry(entry, QStringLiteral("XX"))));
+        QVERIFY(!changed.isEmpty());
+        // Capitals of 12 pt start a few units right of and below the text's corner.
+        QVERIFY2(changed.left() >= corner.x() && changed.left() <= corner.x() + 10, qPrintable(QString::number(changed.left())));
+        QVERIFY2(changed.top() >= corner.y() && changed.top() <= corner.y() + 15, qPrintable(QString::number(changed.top())));
+        QVERIFY(changed.right() < cellRight);
+    }
+
+    void longEntryRunsOnUncut()
+    {
+        const QString longLine(60, QLatin1Char('W'));
+        const QRect changed = differences(emptyPage_, printedForm(onlyEntry(11, longLine)));
+        QVERIFY(changed.left() >= 250);
+        QVERIFY(changed.right() > 1950); // far past its small cell, and past the form's edge
+    }
+
+    // "DA:" to "TESTO:" and entries 19 to 31 stack one line apart; the message text follows after
+    // two empty lines on paper, one in the preview.
+    void stackedRows_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<int>("emptyLines");
+        QTest::newRow("printed") << false << 2;
+        QTest::newRow("preview") << true << 1;
+    }
+
+    void stackedRows()
+    {
+        QFETCH(bool, preview);
+        QFETCH(int, emptyLines);
+        const QStringList entries(procivEntryCount, QStringLiteral("H"));
+        const QImage image = preview ? previewForm(entries) : printedForm(entries);
+        const double unitX = image.width() / 2100.0;
+        const double unitY = preview ? image.height() / 2450.0 : 1.0;
+        const int labelsTop = int((preview ? 850 : 1250) * unitY);
+        const int labelsBottom = int((preview ? 1690 : 2090) * unitY);
+        const auto column = [&](int x) {
+            return QRect(int(x * unitX), labelsTop - 5, qMax(3, int(40 * unitX)), labelsBottom - labelsTop);
+        };
+
+        const QList<int> left = rowTops(image, column(250));
+        QCOMPARE(left.size(), 5 + 9); // five labels, nine text lines
+        const int step = left[1] - left[0];
+        for (int i = 1; i < left.size(); ++i) {
+            const int expected = i == 5 ? emptyLines * step : step; // from TESTO: to the text
+            QVERIFY2(qAbs(left[i] - left[i - 1] - expected) <= 1,
+                     qPrintable(QStringLiteral("row %1: %2").arg(i).arg(left[i] - left[i - 1])));
+        }
+        const QList<int> address = rowTops(image, column(preview ? 650 : 600));
+        QCOMPARE(address.size(), 4);
+        QVERIFY(qAbs(address[0] - left[0]) <= 1);
+        QVERIFY(qAbs(address[3] - left[3]) <= 1);
+    }
+
+    void emptyLineKeepsItsPosition()
+    {
+        QTemporaryDir dir;
+        const ProcivEntries entries = readProcivEntriesFromFile(writeMessage(dir, "\r\nAL-2024/117\r\n"));
+        QCOMPARE(entries.lines, QStringList({QString(), QStringLiteral("AL-2024/117")}));
+        const QRect changed = differences(emptyPage_, printedForm(entries.lines));
+        QVERIFY(changed.left() >= 1600 && changed.top() >= 610 && changed.bottom() < 700);
+    }
+
+    void linesAfterThe36thAreIgnored()
+    {
+        QTemporaryDir dir;
+        const ProcivEntries full = readProcivEntriesFromFile(writeMessage(dir, crLfLines(36, "riga ")));
+        const ProcivEntries longer =
+            readProcivEntriesFromFile(writeMessage(dir, crLfLines(36, "riga ") + "ZZZZ\r\nZZZZ\r\nZZZZ\r\nZZZZ\r\n"));
+        QCOMPARE(longer.lines, full.lines);
+        QVERIFY(longer.warning.isEmpty());
+        QCOMPARE(printedForm(longer.lines), printedForm(full.lines));
+    }
+
+    void linesKeepTheirSpaces()
+    {
+        QTemporaryDir dir;
+        const ProcivEntries entries = readProcivEntriesFromFile(writeMessage(dir, "  Esondazione  \rAL\r\n"));
+        QCOMPARE(entries.lines.value(0), QStringLiteral("  Esondazione  "));
+        QCOMPARE(entries.lines.value(1), QStringLiteral("AL"));
+    }
+
+    void shortOrMissingFileStillGivesTheForm_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("12 lines") << true << QStringLiteral("ha solo 12 righe su 36");
+        QTest::newRow("no file") << false << QStringLiteral("non esiste");
+    }
+
+    void shortOrMissingFileStillGivesTheForm()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString path =
+            exists ? writeMessage(dir, crLfLines(12, "riga ")) : dir.filePath(QStringLiteral("00000999.MES"));
+        const ProcivEntries entries = readProcivEntriesFromFile(path);
+        QVERIFY2(entries.warning.contains(warning), qPrintable(entries.warning));
+        QCOMPARE(entries.lines.size(), exists ? 12 : 0);
+        const QImage page = printedForm(entries.lines);
+        QVERIFY(!inkBounds(page, QRect(148, 1600, 5, 1)).isEmpty());
+        QVERIFY(!inkBounds(page, QRect(1000, 2798, 1, 5)).isEmpty());
+    }
+
+    void printedFormStaysInsideItsOuterBox()
+    {
+        const QImage page = printedForm(sampleEntries());
+        const QRect ink = inkBounds(page, page.rect());
+        QVERIFY(QRect(QPoint(147, 497), QPoint(1953, 2803)).contains(ink));
+    }
+
+    void previewStaysInsideTheUnitBoxAndTheFormsRows()
+    {
+        // The preview drawn over a part of a larger image: nothing may land outside its inside.
+        QImage image(700, 800, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        const QRect inside(50, 60, 547, 613);
+        {
+            QPainter painter(&image);
+            DrawingSurface surface = DrawingSurface::window(painter, inside);
+            surface.setWindowScale(2100, 2450);
+            drawProcivForm(surface, sampleEntries(), ProcivRendering::Preview);
+        }
+        const QRect ink = inkBounds(image, image.rect());
+        QVERIFY(inside.contains(ink));
+        const double unitY = inside.height() / 2450.0;
+        QVERIFY(qAbs(ink.top() - inside.top() - 100 * unitY) <= 1.5);
+        QVERIFY(qAbs(ink.bottom() - inside.top() - 2400 * unitY) <= 1.5);
+    }
+
+    void previewLinesAreOnePixel()
+    {
+        const QImage image = previewForm({});
+        const QRect outerEdge = inkBounds(image, QRect(30, image.height() / 2, 20, 1));
+        QCOMPARE(outerEdge.width(), 1);
+    }
+
+private:
+    QImage emptyPage_;
+};
+
+QTEST_MAIN(TestProcivForm)
+#include "test_procivform.moc"
