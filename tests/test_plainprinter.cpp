@@ -1,0 +1,240 @@
+#include "fixtures.h"
+#include "server/plainprinter.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+struct Word {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+using Page = QList<Word>;
+
+// The words of every page with their top-left corners in points, as pdftotext reads them back.
+QList<Page> pdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    QList<Page> pages;
+    for (const QRegularExpressionMatch& match : word.globalMatch(html)) {
+        if (match.captured().startsWith(QLatin1String("<page")))
+            pages.append(Page());
+        else
+            pages.back().append({match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
+    }
+    return pages;
+}
+
+QString layoutText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+const Word* find(const Page& page, const QString& text)
+{
+    for (const Word& word : page) {
+        if (word.text == text)
+            return &word;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestPlainPrinter : public QObject {
+    Q_OBJECT
+
+    StationFixture* station = nullptr;
+    PrintTarget* target = nullptr;
+
+    CurrentMessage message(const QString& text, qint32 number = 123)
+    {
+        station->append({number, "ALL", "ITA", "IW1QXY", "Titolo", text});
+        CurrentMessage current;
+        current.number = number;
+        current.textPath = messageTextPath(number);
+        return current;
+    }
+    QString pdfFolder() const { return QDir(station->folder()).filePath(QStringLiteral("stampe")); }
+    static PlainLayout layout(const QString& header, const QString& margin)
+    {
+        return {header, margin, QStringLiteral("Courier New"), 10};
+    }
+
+private slots:
+    void init()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        station = new StationFixture;
+        target = new PrintTarget(station->folder());
+        target->useFolder(pdfFolder());
+    }
+    void cleanup()
+    {
+        delete target;
+        delete station;
+    }
+
+    void longListing()
+    {
+        QStringList lines{QStringLiteral("A\tB"), QStringLiteral("x\x01y"), QString()};
+        for (int i = 1; i <= 150; ++i)
+            lines << QStringLiteral("riga%1").arg(i);
+        lines << QStringLiteral("ultima");
+        // The writer ends every line; the last line end goes so that the last line has none.
+        station->append({123, "ALL", "ITA", "IW1QXY", "Titolo", lines.join('\n')});
+        QFile text(QDir(station->folder()).filePath(QStringLiteral("mail/00000123.MES")));
+        QVERIFY(text.open(QIODevice::ReadWrite));
+        QVERIFY(text.resize(text.size() - 2));
+        text.close();
+        CurrentMessage current;
+        current.number = 123;
+        current.textPath = messageTextPath(123);
+
+        const Result<QString> printed = printPlain(*target, station->folder(), current, layout("3", " 4"));
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(printed.value(), QDir(pdfFolder()).filePath(QStringLiteral("00000123-TESTO.pdf")));
+
+        const QList<Page> pages = pdfPages(printed.value());
+        QVERIFY(pages.size() > 1);
+        for (const Page& page : pages)
+            QVERIFY(!page.isEmpty()); // no blank page, in particular none after the last line
+        QCOMPARE(pages.back().back().text, QStringLiteral("ultima"));
+
+        const Word* a = find(pages[0], "A");
+        const Word* b = find(pages[0], "B");
+        const Word* first = find(pages[0], "riga1");
+        const Word* second = find(pages[0], "riga2");
+        QVERIFY(a && b && first && second && find(pages[0], "xy"));
+        const double step = second->y - first->y;
+        const double column = (b->x - a->x) / 8; // the tab reaches column 8 of the message line
+        QVERIFY(column > 5 && column < 7);       // 10-point monospace: 6 points
+        QVERIFY(qAbs(a->x - 4 * column) < 0.5);  // four margin spaces
+        QVERIFY(qAbs(first->x - 4 * column) < 0.5);
+        QVERIFY(qAbs(a->y - 3 * step) < 0.5); // three header lines, on the first page only
+        QVERIFY(qAbs(pages[1].front().y) < 0.5);
+
+        // Read back as text: every line once, in order, over the pages; the last page ends with the
+        // last line and there is no blank page.
+        QStringList pageTexts = layoutText(printed.value()).split(QLatin1Char('\f'));
+        if (pageTexts.back().trimmed().isEmpty())
+            pageTexts.removeLast(); // what follows the last page's form feed
+        QCOMPARE(pageTexts.size(), pages.size());
+        QStringList printedLines;
+        for (const QString& pageText : pageTexts) {
+            QVERIFY(!pageText.trimmed().isEmpty());
+            for (const QString& line : pageText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                printedLines << line.trimmed();
+        }
+        QStringList expected = lines;
+        expected.replace(0, QStringLiteral("A"));        // the tab's spacing is checked above
+        expected.replace(1, QStringLiteral("xy"));       // the control character is not printed
+        expected.removeAll(QString());
+        printedLines.replace(0, printedLines[0].left(1));
+        QCOMPARE(printedLines, expected);
+    }
+
+    void fieldsReadLikeNumbers_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("margin");
+        QTest::addColumn<int>("headerLines");
+        QTest::addColumn<int>("marginSpaces");
+        QTest::newRow("defaults") << "3" << "0" << 3 << 0;
+        QTest::newRow("fraction of header lines") << " 2.5 " << "0" << 2 << 0;
+        QTest::newRow("no header lines") << "-1" << "0" << 0 << 0;
+        QTest::newRow("margin abc") << "0" << "abc" << 0 << 0;
+        QTest::newRow("margin with text after") << "0" << "3 spazi" << 0 << 3;
+        QTest::newRow("margin half to even") << "0" << "2.5" << 0 << 2;
+        QTest::newRow("margin spaces ignored") << "0" << " 1 2" << 0 << 12;
+    }
+    void fieldsReadLikeNumbers()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, margin);
+        QFETCH(int, headerLines);
+        QFETCH(int, marginSpaces);
+        const Result<QString> printed =
+            printPlain(*target, station->folder(), message("WWWW\r\nW"), layout(header, margin));
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        const Page page = pdfPages(printed.value()).value(0);
+        QCOMPARE(page.size(), 2);
+        const double step = page[1].y - page[0].y;
+        const double column = 6.0; // 10-point Liberation Mono advances 0.6 em
+        QVERIFY(qAbs(page[0].y - headerLines * step) < 0.5);
+        QVERIFY(qAbs(page[0].x - marginSpaces * column) < 0.1 * (marginSpaces + 1));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("margin");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("header abc") << "abc" << "0" << QString::fromUtf8("Righe intestazione: «abc» non è un numero");
+        QTest::newRow("header empty") << "" << "0" << QString::fromUtf8("Righe intestazione: «» non è un numero");
+        QTest::newRow("negative margin") << "3" << "-2" << QString::fromUtf8("Margine sinistro: «-2» è negativo");
+    }
+    void failures()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, margin);
+        QFETCH(QString, problem);
+        const Result<QString> printed = printPlain(*target, station->folder(), message("testo"), layout(header, margin));
+        QVERIFY(!printed.ok());
+        QCOMPARE(printed.errorMessage(), problem);
+        QVERIFY(QDir(pdfFolder()).entryList(QDir::Files).isEmpty()); // no job was started
+    }
+
+    void missingText()
+    {
+        CurrentMessage current;
+        current.number = 5;
+        current.textPath = messageTextPath(5);
+        const Result<QString> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
+        QCOMPARE(printed.errorMessage(), QStringLiteral("Il testo del messaggio mail\\00000005.MES non esiste"));
+    }
+
+    void filesNeverOverwritten()
+    {
+        const CurrentMessage current = message("testo");
+        const QString first = printPlain(*target, station->folder(), current, layout("0", "0")).value();
+        const QString second = printPlain(*target, station->folder(), current, layout("0", "0")).value();
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("00000123-TESTO.pdf"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("00000123-TESTO-2.pdf"));
+        QCOMPARE(pdfPages(first).size(), 1);
+        // Names are taken when the job is created, before anything is drawn.
+        const Result<PrintJob> a = target->newJob(124, JobKind::Prociv);
+        const Result<PrintJob> b = target->newJob(124, JobKind::Prociv);
+        QCOMPARE(QFileInfo(a.value().where).fileName(), QStringLiteral("00000124-PROCIV.pdf"));
+        QCOMPARE(QFileInfo(b.value().where).fileName(), QStringLiteral("00000124-PROCIV-2.pdf"));
+        QCOMPARE(QFileInfo(target->newJob(7, JobKind::Rally).value().where).fileName(),
+                 QStringLiteral("00000007-RALLY.pdf"));
+        QVERIFY(target->describe().startsWith(QStringLiteral("file PDF in ")));
+    }
+
+    void pdfJobIsAWholeA4Page()
+    {
+        const Result<PrintJob> job = target->newJob(1, JobKind::Plain);
+        const QPrinter& printer = *job.value().printer;
+        QCOMPARE(printer.resolution(), 300);
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(printer.pageLayout().paintRectPixels(300), printer.pageLayout().fullRectPixels(300));
+    }
+};
+
+QTEST_MAIN(TestPlainPrinter)
+#include "test_plainprinter.moc"
