@@ -95,12 +95,8 @@ private slots:
         for (int i = 1; i <= 150; ++i)
             lines << QStringLiteral("riga%1").arg(i);
         lines << QStringLiteral("ultima");
-        // The writer ends every line; the last line end goes so that the last line has none.
-        station->append({123, "ALL", "ITA", "IW1QXY", "Titolo", lines.join('\n')});
-        QFile text(QDir(station->folder()).filePath(QStringLiteral("mail/00000123.MES")));
-        QVERIFY(text.open(QIODevice::ReadWrite));
-        QVERIFY(text.resize(text.size() - 2));
-        text.close();
+        // No line end after the last line.
+        station->writeFile(QStringLiteral("mail/00000123.MES"), lines.join(QStringLiteral("\r\n")).toLatin1());
         CurrentMessage current;
         current.number = 123;
         current.textPath = messageTextPath(123);
