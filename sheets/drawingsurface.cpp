@@ -14,8 +14,7 @@ namespace {
 
 // The sheets ask for "Microsoft Sans Serif"; where it is not installed the nearest sans-serif face
 // the machine has stands in, so that widths and line heights stay close to the original.
-QString installedFamily(const QString& name)
-{
+QString installedFamily(const QString& name) {
     if (name.compare(QLatin1String("Microsoft Sans Serif"), Qt::CaseInsensitive) != 0 ||
         QFontDatabase::hasFamily(name))
         return name;
@@ -35,25 +34,21 @@ DrawingSurface::DrawingSurface(QPainter& painter, const QRectF& area, double lin
     , lineWidthScale_(lineWidthScale)
     , unitWidth_(area.width())
     , unitHeight_(area.height())
-    , fontFamily_(installedFamily(QStringLiteral("Microsoft Sans Serif")))
-{
+    , fontFamily_(installedFamily(QStringLiteral("Microsoft Sans Serif"))) {
     // Every position is mapped here, so that fonts keep their true point size on the device.
     painter_->resetTransform();
     painter_->setBackgroundMode(Qt::TransparentMode);
 }
 
-DrawingSurface DrawingSurface::page(QPainter& painter, const QRectF& printableArea, double lineWidthScale)
-{
+DrawingSurface DrawingSurface::page(QPainter& painter, const QRectF& printableArea, double lineWidthScale) {
     return DrawingSurface(painter, printableArea, lineWidthScale);
 }
 
-DrawingSurface DrawingSurface::window(QPainter& painter, const QRectF& inside)
-{
+DrawingSurface DrawingSurface::window(QPainter& painter, const QRectF& inside) {
     return DrawingSurface(painter, inside, 1.0);
 }
 
-void DrawingSurface::setPageScale(int x1, int y1, int x2, int y2)
-{
+void DrawingSurface::setPageScale(int x1, int y1, int x2, int y2) {
     if (x1 == x2 || y1 == y2)
         return;
     unitLeft_ = x1;
@@ -62,40 +57,64 @@ void DrawingSurface::setPageScale(int x1, int y1, int x2, int y2)
     unitHeight_ = y2 - y1;
 }
 
-void DrawingSurface::setWindowScale(int width, int height) { setPageScale(0, 0, width, height); }
+void DrawingSurface::setWindowScale(int width, int height) {
+    setPageScale(0, 0, width, height);
+}
 
-void DrawingSurface::setFontName(const QString& name) { fontFamily_ = installedFamily(name); }
-void DrawingSurface::setFontSize(int points) { fontSize_ = points; }
-void DrawingSurface::setBold(bool bold) { bold_ = bold; }
-void DrawingSurface::setForeColour(const QColor& colour) { foreColour_ = colour; }
-void DrawingSurface::setFillColour(const QColor& colour) { fillColour_ = colour; }
-void DrawingSurface::setFillStyle(FillStyle style) { fillStyle_ = style; }
-void DrawingSurface::setLineWidth(int pixels) { lineWidth_ = pixels; }
-void DrawingSurface::setLineStyle(LineStyle style) { lineStyle_ = style; }
-void DrawingSurface::setCurrentX(double x) { currentX_ = x; }
-void DrawingSurface::setCurrentY(double y) { currentY_ = y; }
+void DrawingSurface::setFontName(const QString& name) {
+    fontFamily_ = installedFamily(name);
+}
+void DrawingSurface::setFontSize(int points) {
+    fontSize_ = points;
+}
+void DrawingSurface::setBold(bool bold) {
+    bold_ = bold;
+}
+void DrawingSurface::setForeColour(const QColor& colour) {
+    foreColour_ = colour;
+}
+void DrawingSurface::setFillColour(const QColor& colour) {
+    fillColour_ = colour;
+}
+void DrawingSurface::setFillStyle(FillStyle style) {
+    fillStyle_ = style;
+}
+void DrawingSurface::setLineWidth(int pixels) {
+    lineWidth_ = pixels;
+}
+void DrawingSurface::setLineStyle(LineStyle style) {
+    lineStyle_ = style;
+}
+void DrawingSurface::setCurrentX(double x) {
+    currentX_ = x;
+}
+void DrawingSurface::setCurrentY(double y) {
+    currentY_ = y;
+}
 
-double DrawingSurface::currentX() const { return currentX_; }
-double DrawingSurface::currentY() const { return currentY_; }
-int DrawingSurface::fontSize() const { return fontSize_; }
+double DrawingSurface::currentX() const {
+    return currentX_;
+}
+double DrawingSurface::currentY() const {
+    return currentY_;
+}
+int DrawingSurface::fontSize() const {
+    return fontSize_;
+}
 
-double DrawingSurface::deviceX(double x) const
-{
+double DrawingSurface::deviceX(double x) const {
     return area_.left() + (x - unitLeft_) * area_.width() / unitWidth_;
 }
 
-double DrawingSurface::deviceY(double y) const
-{
+double DrawingSurface::deviceY(double y) const {
     return area_.top() + (y - unitTop_) * area_.height() / unitHeight_;
 }
 
-QRectF DrawingSurface::deviceRect(int x1, int y1, int x2, int y2) const
-{
+QRectF DrawingSurface::deviceRect(int x1, int y1, int x2, int y2) const {
     return QRectF(QPointF(deviceX(x1), deviceY(y1)), QPointF(deviceX(x2), deviceY(y2))).normalized();
 }
 
-QFont DrawingSurface::currentFont() const
-{
+QFont DrawingSurface::currentFont() const {
     QFont font(fontFamily_);
     font.setPointSize(fontSize_);
     font.setBold(bold_);
@@ -104,14 +123,12 @@ QFont DrawingSurface::currentFont() const
     return font;
 }
 
-double DrawingSurface::lineHeight() const
-{
+double DrawingSurface::lineHeight() const {
     const QFontMetricsF metrics(currentFont(), painter_->device());
     return metrics.lineSpacing() * unitHeight_ / area_.height();
 }
 
-void DrawingSurface::printText(const QString& text)
-{
+void DrawingSurface::printText(const QString& text) {
     const QFont font = currentFont();
     const QFontMetricsF metrics(font, painter_->device());
     painter_->setFont(font);
@@ -120,14 +137,12 @@ void DrawingSurface::printText(const QString& text)
     printEmptyLine();
 }
 
-void DrawingSurface::printEmptyLine()
-{
+void DrawingSurface::printEmptyLine() {
     currentY_ += lineHeight();
     currentX_ = 0;
 }
 
-void DrawingSurface::useLinePen(const QColor& colour)
-{
+void DrawingSurface::useLinePen(const QColor& colour) {
     // Widths are device dots of a 300-dpi page (screen pixels in a preview); never thinner than a hairline.
     QPen pen(colour);
     pen.setCosmetic(true);
@@ -139,21 +154,18 @@ void DrawingSurface::useLinePen(const QColor& colour)
     painter_->setPen(pen);
 }
 
-void DrawingSurface::drawLine(int x1, int y1, int x2, int y2, std::optional<QColor> colour)
-{
+void DrawingSurface::drawLine(int x1, int y1, int x2, int y2, std::optional<QColor> colour) {
     useLinePen(colour.value_or(foreColour_));
     painter_->drawLine(QPointF(deviceX(x1), deviceY(y1)), QPointF(deviceX(x2), deviceY(y2)));
 }
 
-void DrawingSurface::drawBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour)
-{
+void DrawingSurface::drawBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour) {
     useLinePen(colour.value_or(foreColour_));
     painter_->setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
     painter_->drawRect(deviceRect(x1, y1, x2, y2));
 }
 
-void DrawingSurface::drawFilledBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour)
-{
+void DrawingSurface::drawFilledBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour) {
     const QColor own = colour.value_or(foreColour_);
     useLinePen(own);
     painter_->setBrush(own);
@@ -161,8 +173,7 @@ void DrawingSurface::drawFilledBox(int x1, int y1, int x2, int y2, std::optional
 }
 
 void DrawingSurface::drawCircle(int centreX, int centreY, int radius, std::optional<QColor> colour,
-                                std::optional<ArcAngles> arc, double aspect)
-{
+                                std::optional<ArcAngles> arc, double aspect) {
     // The radius is a length measured along x; the vertical radius is the same kind of length times the
     // aspect, so a circle stays round on the device however differently x and y are stretched.
     const QPaintDevice* device = painter_->device();
@@ -177,7 +188,8 @@ void DrawingSurface::drawCircle(int centreX, int centreY, int radius, std::optio
         if (span <= 0)
             span += 2 * M_PI;
         // Qt counts 1/16 degree counter-clockwise from three o'clock as seen, like the sheets.
-        painter_->drawArc(bounds, qRound(qRadiansToDegrees(arc->start) * 16), qRound(qRadiansToDegrees(span) * 16));
+        painter_->drawArc(bounds, qRound(qRadiansToDegrees(arc->start) * 16),
+                          qRound(qRadiansToDegrees(span) * 16));
         return;
     }
     painter_->setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));

@@ -25,7 +25,7 @@ struct ArcAngles {
 // Fonts are true points on every device and whatever the unit mapping; line widths are device
 // pixels scaled by lineWidthScale (printer dots of a 300-dpi page on paper, screen pixels in a preview).
 class DrawingSurface {
-public:
+  public:
     // printableArea in device pixels; lineWidthScale = device dpi / 300 for paper.
     static DrawingSurface page(QPainter& painter, const QRectF& printableArea, double lineWidthScale);
     // The inside of a preview window, in its device pixels.
@@ -65,7 +65,7 @@ public:
     void drawCircle(int centreX, int centreY, int radius, std::optional<QColor> colour = std::nullopt,
                     std::optional<ArcAngles> arc = std::nullopt, double aspect = 1.0);
 
-private:
+  private:
     DrawingSurface(QPainter& painter, const QRectF& area, double lineWidthScale);
 
     double deviceX(double x) const;
@@ -79,7 +79,7 @@ private:
     double lineWidthScale_;
     double unitLeft_ = 0;
     double unitTop_ = 0;
-    double unitWidth_;  // until a scale is set, one unit is one device pixel
+    double unitWidth_; // until a scale is set, one unit is one device pixel
     double unitHeight_;
     double currentX_ = 0;
     double currentY_ = 0;

@@ -4,9 +4,8 @@
 #include "server/station.h"
 
 Form6::Form6(const Station& station)
-    : SheetPreview(QStringLiteral("Anteprima PROCIV"), procivPreviewLayout, [&station](DrawingSurface& surface) {
-        const ProcivEntries entries = readProcivEntries(station.folder, station.current.textPath);
-        drawProcivForm(surface, entries.lines, ProcivRendering::Preview);
-    })
-{
-}
+    : SheetPreview(
+          QStringLiteral("Anteprima PROCIV"), procivPreviewLayout, [&station](DrawingSurface& surface) {
+              const ProcivEntries entries = readProcivEntries(station.folder, station.current.textPath);
+              drawProcivForm(surface, entries.lines, ProcivRendering::Preview);
+          }) {}

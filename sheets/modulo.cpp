@@ -7,8 +7,7 @@
 
 namespace {
 
-NoticeLayout layoutFor(Edition edition)
-{
+NoticeLayout layoutFor(Edition edition) {
     // The PROCIV-only edition shows an empty window of its own size.
     if (edition == Edition::ProcivOnly)
         return {QString(), 2415, 1455, std::nullopt, std::nullopt};
@@ -17,27 +16,25 @@ NoticeLayout layoutFor(Edition edition)
 }
 
 // A title that still holds NUL fill shows up to its first NUL.
-QString shownTitle(const QString& title)
-{
+QString shownTitle(const QString& title) {
     const int nul = title.indexOf(QChar(0));
     return nul < 0 ? title : title.left(nul);
 }
 
 } // namespace
 
-MODULO::MODULO(const Station& station) : NoticeWindow(layoutFor(station.edition))
-{
+MODULO::MODULO(const Station& station)
+    : NoticeWindow(layoutFor(station.edition)) {
     if (Label1)
         Label1->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(station.current.number));
     if (Label2)
         Label2->setText(shownTitle(station.current.title));
 }
 
-Result<SheetPrinted> MODULO::printPage(const Station& station)
-{
+Result<SheetPrinted> MODULO::printPage(const Station& station) {
     QString warning;
-    const Result<QString> where =
-        printSheet(station.printTarget, station.current.number, JobKind::Prociv, [&](DrawingSurface& surface) {
+    const Result<QString> where = printSheet(
+        station.printTarget, station.current.number, JobKind::Prociv, [&](DrawingSurface& surface) {
             const ProcivEntries entries = readProcivEntries(station.folder, station.current.textPath);
             warning = entries.warning;
             drawProcivForm(surface, entries.lines, ProcivRendering::Printed);
@@ -47,8 +44,7 @@ Result<SheetPrinted> MODULO::printPage(const Station& station)
     return SheetPrinted{where.value(), warning};
 }
 
-Result<SheetPrinted> MODULO::open(Station& station)
-{
+Result<SheetPrinted> MODULO::open(Station& station) {
     auto* window = new MODULO(station);
     Result<SheetPrinted> printed = window->printPage(station);
     window->show();

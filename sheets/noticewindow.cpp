@@ -10,16 +10,14 @@ namespace {
 
 const QColor noticeGrey(224, 224, 224);
 
-void paintGrey(QWidget* widget)
-{
+void paintGrey(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, noticeGrey);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
-QLabel* makeLabel(QWidget* window, const std::optional<TwipsRect>& rect)
-{
+QLabel* makeLabel(QWidget* window, const std::optional<TwipsRect>& rect) {
     if (!rect)
         return nullptr;
     auto* label = new QLabel(window);
@@ -29,8 +27,7 @@ QLabel* makeLabel(QWidget* window, const std::optional<TwipsRect>& rect)
     return label;
 }
 
-Qt::WindowFlags flagsFor(NoticeFrame frame)
-{
+Qt::WindowFlags flagsFor(NoticeFrame frame) {
     if (frame == NoticeFrame::SmallFixed)
         return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
     return Qt::Window;
@@ -42,8 +39,7 @@ NoticeWindow::NoticeWindow(const NoticeLayout& layout, QWidget* parent)
     : QWidget(parent, flagsFor(layout.frame))
     , Label1(makeLabel(this, layout.label1))
     , Label2(makeLabel(this, layout.label2))
-    , Timer1(new QTimer(this))
-{
+    , Timer1(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(layout.caption);
     paintGrey(this);

@@ -1,10 +1,10 @@
 #include "pagerender.h"
 
 #include "procivform.h"
-#include "sheetpreview.h"
-#include "sheetprinter.h"
 #include "server/plainprinter.h"
 #include "server/stationfiles.h"
+#include "sheetpreview.h"
+#include "sheetprinter.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -30,13 +30,12 @@ struct PageArea {
 struct RenderKind {
     const char* name;
     Result<QString> (*printed)(QPainter& painter, const PageArea& page, const QString& messageFile);
-    const PreviewLayout* previewLayout;       // nullptr: no preview
-    std::optional<QRgb> previewBackground;    // nullopt: the system's window background
+    const PreviewLayout* previewLayout;    // nullptr: no preview
+    std::optional<QRgb> previewBackground; // nullopt: the system's window background
     QString (*preview)(DrawingSurface& surface, const QString& messageFile);
 };
 
-Result<QString> procivPrinted(QPainter& painter, const PageArea& page, const QString& messageFile)
-{
+Result<QString> procivPrinted(QPainter& painter, const PageArea& page, const QString& messageFile) {
     const ProcivEntries entries = readProcivEntriesFromFile(messageFile);
     drawPrintedSheet(painter, page.area, page.lineWidthScale, [&](DrawingSurface& surface) {
         drawProcivForm(surface, entries.lines, ProcivRendering::Printed);
@@ -44,16 +43,14 @@ Result<QString> procivPrinted(QPainter& painter, const PageArea& page, const QSt
     return entries.warning;
 }
 
-QString procivPreview(DrawingSurface& surface, const QString& messageFile)
-{
+QString procivPreview(DrawingSurface& surface, const QString& messageFile) {
     const ProcivEntries entries = readProcivEntriesFromFile(messageFile);
     drawProcivForm(surface, entries.lines, ProcivRendering::Preview);
     return entries.warning;
 }
 
 // The plain listing with the default settings' header lines, margin and font.
-Result<QString> plainPrinted(QPainter& painter, const PageArea& page, const QString& messageFile)
-{
+Result<QString> plainPrinted(QPainter& painter, const PageArea& page, const QString& messageFile) {
     const QFileInfo file(messageFile);
     const Result<QStringList> lines = readMessageLines(file.absolutePath(), file.fileName());
     if (!lines)
@@ -71,8 +68,7 @@ const RenderKind renderKinds[] = {
     {"testo", plainPrinted, nullptr, std::nullopt, nullptr},
 };
 
-const RenderKind* findKind(const QString& name)
-{
+const RenderKind* findKind(const QString& name) {
     for (const RenderKind& kind : renderKinds) {
         if (name == QLatin1String(kind.name))
             return &kind;
@@ -80,8 +76,7 @@ const RenderKind* findKind(const QString& name)
     return nullptr;
 }
 
-Result<QString> writePdf(const RenderKind& kind, const RenderRequest& request)
-{
+Result<QString> writePdf(const RenderKind& kind, const RenderRequest& request) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(request.output);
@@ -100,8 +95,7 @@ Result<QString> writePdf(const RenderKind& kind, const RenderRequest& request)
     return drawn;
 }
 
-Result<QString> writePng(const RenderKind& kind, const RenderRequest& request)
-{
+Result<QString> writePng(const RenderKind& kind, const RenderRequest& request) {
     QImage image;
     Result<QString> drawn = QString();
     if (request.preview) {
@@ -127,16 +121,14 @@ Result<QString> writePng(const RenderKind& kind, const RenderRequest& request)
 
 } // namespace
 
-QStringList renderKindNames()
-{
+QStringList renderKindNames() {
     QStringList names;
     for (const RenderKind& kind : renderKinds)
         names << QLatin1String(kind.name);
     return names;
 }
 
-Result<QString> renderPage(const RenderRequest& request)
-{
+Result<QString> renderPage(const RenderRequest& request) {
     const RenderKind* kind = findKind(request.kind);
     if (!kind)
         return Failure{QStringLiteral("Tipo di pagina sconosciuto \"%1\" (tipi: %2)")

@@ -10,7 +10,7 @@
 struct RenderRequest {
     QString kind; // a name of renderKindNames()
     bool preview = false;
-    int dpi = 150; // printed page into PNG only
+    int dpi = 150;       // printed page into PNG only
     QString messageFile; // an ordinary file path
     QString output;      // .pdf (vector A4) or .png
 };

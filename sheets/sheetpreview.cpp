@@ -10,8 +10,7 @@
 namespace {
 
 void drawInside(QPainter& painter, const QRectF& inside, int unitWidth, int unitHeight,
-                const SheetDrawing& drawSheet)
-{
+                const SheetDrawing& drawSheet) {
     DrawingSurface surface = DrawingSurface::window(painter, inside);
     surface.setWindowScale(unitWidth, unitHeight);
     drawSheet(surface);
@@ -24,29 +23,26 @@ SheetPreview::SheetPreview(const QString& caption, const PreviewLayout& layout, 
     : QWidget(parent, Qt::Window)
     , unitWidth_(layout.unitWidth)
     , unitHeight_(layout.unitHeight)
-    , drawSheet_(std::move(drawSheet))
-{
+    , drawSheet_(std::move(drawSheet)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
     placeInTwips(this, 0, 0, layout.widthTwips, layout.heightTwips);
 }
 
-void SheetPreview::setBackgroundColour(const QColor& colour)
-{
+void SheetPreview::setBackgroundColour(const QColor& colour) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour);
     setPalette(palette);
     setAutoFillBackground(true);
 }
 
-void SheetPreview::paintEvent(QPaintEvent*)
-{
+void SheetPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawInside(painter, rect(), unitWidth_, unitHeight_, drawSheet_);
 }
 
-QImage renderPreview(const PreviewLayout& layout, std::optional<QColor> background, const SheetDrawing& drawSheet)
-{
+QImage renderPreview(const PreviewLayout& layout, std::optional<QColor> background,
+                     const SheetDrawing& drawSheet) {
     constexpr double screenDpi = 96;
     QImage image(twipsToPixels(layout.widthTwips, screenDpi), twipsToPixels(layout.heightTwips, screenDpi),
                  QImage::Format_RGB32);

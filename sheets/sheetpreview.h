@@ -23,17 +23,17 @@ using SheetDrawing = std::function<void(DrawingSurface&)>;
 // every repaint, through the owner's function (which re-reads what it shows). When the user resizes
 // it, the unit box keeps spanning the inside, so the sheet stretches with the window.
 class SheetPreview : public QWidget {
-public:
+  public:
     SheetPreview(const QString& caption, const PreviewLayout& layout, SheetDrawing drawSheet,
                  QWidget* parent = nullptr);
 
     // Without one, the system's standard window background.
     void setBackgroundColour(const QColor& colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const int unitWidth_;
     const int unitHeight_;
     const SheetDrawing drawSheet_;
@@ -41,4 +41,5 @@ private:
 
 // The inside a preview shows when it opens, drawn by the same code as the window, for the renderer and
 // tests: the whole outer size (no frame), at 96 DPI.
-QImage renderPreview(const PreviewLayout& layout, std::optional<QColor> background, const SheetDrawing& drawSheet);
+QImage renderPreview(const PreviewLayout& layout, std::optional<QColor> background,
+                     const SheetDrawing& drawSheet);

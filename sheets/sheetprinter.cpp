@@ -9,8 +9,7 @@ namespace {
 // Line widths are dots of a 300-dpi page whatever the device's resolution.
 constexpr double lineWidthDpi = 300;
 
-QRectF printableArea(const QPrinter& printer)
-{
+QRectF printableArea(const QPrinter& printer) {
     const QRectF area = printer.pageRect(QPrinter::DevicePixel);
     // Without full page the painter's origin already is the printable area's corner.
     return printer.fullPage() ? area : QRectF(QPointF(0, 0), area.size());
@@ -19,8 +18,7 @@ QRectF printableArea(const QPrinter& printer)
 } // namespace
 
 void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
-                      const std::function<void(DrawingSurface&)>& drawSheet)
-{
+                      const std::function<void(DrawingSurface&)>& drawSheet) {
     DrawingSurface surface = DrawingSurface::page(painter, printableArea, lineWidthScale);
     surface.setLineWidth(2);
     surface.setPageScale(0, 0, 2100, 2970);
@@ -29,8 +27,8 @@ void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lin
     drawSheet(surface);
 }
 
-Status printSheetOn(QPrinter& printer, const QString& name, const std::function<void(DrawingSurface&)>& drawSheet)
-{
+Status printSheetOn(QPrinter& printer, const QString& name,
+                    const std::function<void(DrawingSurface&)>& drawSheet) {
     QPainter painter;
     if (!painter.begin(&printer))
         return Failure{QStringLiteral("Non si può avviare la stampa su %1").arg(name)};
@@ -41,8 +39,7 @@ Status printSheetOn(QPrinter& printer, const QString& name, const std::function<
 }
 
 Result<QString> printSheet(const PrintTarget& target, qint32 number, JobKind kind,
-                           const std::function<void(DrawingSurface&)>& drawSheet)
-{
+                           const std::function<void(DrawingSurface&)>& drawSheet) {
     Result<PrintJob> job = target.newJob(number, kind);
     if (!job)
         return job.failure();
@@ -52,8 +49,7 @@ Result<QString> printSheet(const PrintTarget& target, qint32 number, JobKind kin
     return job.value().where;
 }
 
-QImage blankPage(int dpi)
-{
+QImage blankPage(int dpi) {
     constexpr double mmPerInch = 25.4;
     QImage page(qRound(210 / mmPerInch * dpi), qRound(297 / mmPerInch * dpi), QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi * 1000 / mmPerInch);
@@ -63,8 +59,7 @@ QImage blankPage(int dpi)
     return page;
 }
 
-QImage renderSheetPage(int dpi, const std::function<void(DrawingSurface&)>& drawSheet)
-{
+QImage renderSheetPage(int dpi, const std::function<void(DrawingSurface&)>& drawSheet) {
     QImage page = blankPage(dpi);
     QPainter painter(&page);
     drawPrintedSheet(painter, page.rect(), dpi / lineWidthDpi, drawSheet);

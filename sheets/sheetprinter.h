@@ -25,7 +25,8 @@ Result<QString> printSheet(const PrintTarget& target, qint32 number, JobKind kin
 
 // The same frame on a printer made ready by the caller (one page, ended here); `name` is how failures
 // name the printer or file.
-Status printSheetOn(QPrinter& printer, const QString& name, const std::function<void(DrawingSurface&)>& drawSheet);
+Status printSheetOn(QPrinter& printer, const QString& name,
+                    const std::function<void(DrawingSurface&)>& drawSheet);
 
 // The frame itself, on a page whose printable area is given in device pixels.
 void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,

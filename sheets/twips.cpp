@@ -7,8 +7,7 @@
 
 namespace {
 
-double logicalDpiOf(const QWidget* widget)
-{
+double logicalDpiOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     return screen ? screen->logicalDotsPerInch() : 96.0;
 }
@@ -16,11 +15,13 @@ double logicalDpiOf(const QWidget* widget)
 // Keeps a window's outer size once the window manager has put a frame round it: the frame is
 // only known after the window has been shown, so the inside is corrected then, a single time.
 class OuterSizeKeeper : public QObject {
-public:
-    OuterSizeKeeper(QWidget* window, const QSize& outer) : QObject(window), window_(window), outer_(outer) {}
+  public:
+    OuterSizeKeeper(QWidget* window, const QSize& outer)
+        : QObject(window)
+        , window_(window)
+        , outer_(outer) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                    event->type() == QEvent::Show)) {
             const QSize frame = window_->frameGeometry().size() - window_->size();
@@ -32,17 +33,18 @@ public:
         return false;
     }
 
-private:
+  private:
     QWidget* window_;
     QSize outer_;
 };
 
 } // namespace
 
-int twipsToPixels(int twips, double logicalDpi) { return qRound(twips * logicalDpi / 1440.0); }
+int twipsToPixels(int twips, double logicalDpi) {
+    return qRound(twips * logicalDpi / 1440.0);
+}
 
-void placeInTwips(QWidget* window, int left, int top, int width, int height)
-{
+void placeInTwips(QWidget* window, int left, int top, int width, int height) {
     const double dpi = logicalDpiOf(window);
     const QSize outer(twipsToPixels(width, dpi), twipsToPixels(height, dpi));
     // move() places a top-level window by its frame; resize() sizes its inside.
@@ -53,8 +55,7 @@ void placeInTwips(QWidget* window, int left, int top, int width, int height)
         window->installEventFilter(new OuterSizeKeeper(window, outer));
 }
 
-void placeChildInTwips(QWidget* child, int left, int top, int width, int height)
-{
+void placeChildInTwips(QWidget* child, int left, int top, int width, int height) {
     const double dpi = logicalDpiOf(child);
     child->setGeometry(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
                        twipsToPixels(height, dpi));

@@ -9,10 +9,11 @@
 
 namespace {
 
-bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
+bool isInk(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
 
-QRect inkBounds(const QImage& image, const QRect& region)
-{
+QRect inkBounds(const QImage& image, const QRect& region) {
     QRect bounds;
     const QRect area = region.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -26,8 +27,7 @@ QRect inkBounds(const QImage& image, const QRect& region)
 }
 
 // Where two renderings differ.
-QRect differences(const QImage& a, const QImage& b)
-{
+QRect differences(const QImage& a, const QImage& b) {
     QRect bounds;
     for (int y = 0; y < a.height(); ++y) {
         const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
@@ -41,32 +41,29 @@ QRect differences(const QImage& a, const QImage& b)
 }
 
 // The printed page at 254 dpi: one unit is one pixel.
-QImage printedForm(const QStringList& entries)
-{
-    return renderSheetPage(254, [&](DrawingSurface& surface) {
-        drawProcivForm(surface, entries, ProcivRendering::Printed);
-    });
+QImage printedForm(const QStringList& entries) {
+    return renderSheetPage(
+        254, [&](DrawingSurface& surface) { drawProcivForm(surface, entries, ProcivRendering::Printed); });
 }
 
-QImage previewForm(const QStringList& entries)
-{
+QImage previewForm(const QStringList& entries) {
     return renderPreview(procivPreviewLayout, QColor(Qt::white), [&](DrawingSurface& surface) {
         drawProcivForm(surface, entries, ProcivRendering::Preview);
     });
 }
 
-QStringList sampleEntries() { return sampleMessage(SampleKind::Prociv).text.split(QLatin1Char('\n')); }
+QStringList sampleEntries() {
+    return sampleMessage(SampleKind::Prociv).text.split(QLatin1Char('\n'));
+}
 
-QStringList onlyEntry(int k, const QString& text)
-{
+QStringList onlyEntry(int k, const QString& text) {
     QStringList entries(procivEntryCount);
     entries[k - 1] = text;
     return entries;
 }
 
 // The tops of the text rows met going down a narrow column.
-QList<int> rowTops(const QImage& image, const QRect& column)
-{
+QList<int> rowTops(const QImage& image, const QRect& column) {
     QList<int> tops;
     bool inRow = false;
     for (int y = column.top(); y <= column.bottom(); ++y) {
@@ -78,8 +75,7 @@ QList<int> rowTops(const QImage& image, const QRect& column)
     return tops;
 }
 
-QString writeMessage(const QTemporaryDir& dir, const QByteArray& bytes)
-{
+QString writeMessage(const QTemporaryDir& dir, const QByteArray& bytes) {
     const QString path = dir.filePath(QStringLiteral("00000123.MES"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -87,8 +83,7 @@ QString writeMessage(const QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-QByteArray crLfLines(int count, const QByteArray& prefix)
-{
+QByteArray crLfLines(int count, const QByteArray& prefix) {
     QByteArray bytes;
     for (int k = 1; k <= count; ++k)
         bytes += prefix + QByteArray::number(k) + "\r\n";
@@ -100,11 +95,10 @@ QByteArray crLfLines(int count, const QByteArray& prefix)
 class TestProcivForm : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { emptyPage_ = printedForm({}); }
 
-    void gridLinesWhereTheTablesPutThem_data()
-    {
+    void gridLinesWhereTheTablesPutThem_data() {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("ink");
         QTest::newRow("outer box, left edge") << QPoint(150, 1600) << true;
@@ -122,8 +116,7 @@ private slots:
         QTest::newRow("right of the form") << QPoint(2000, 1600) << false;
     }
 
-    void gridLinesWhereTheTablesPutThem()
-    {
+    void gridLinesWhereTheTablesPutThem() {
         QFETCH(QPoint, at);
         QFETCH(bool, ink);
         const int reach = ink ? 2 : 10;
@@ -131,8 +124,7 @@ private slots:
         QCOMPARE(!inkBounds(emptyPage_, around).isEmpty(), ink);
     }
 
-    void linesAreTwoDotsOfA300DpiPage()
-    {
+    void linesAreTwoDotsOfA300DpiPage() {
         // 2 dots at 300 dpi are 0.17 mm: one or two pixels at 254 dpi.
         const int outerEdge = inkBounds(emptyPage_, QRect(140, 1600, 20, 1)).width();
         const int rule = inkBounds(emptyPage_, QRect(1000, 2240, 1, 9)).height();
@@ -140,8 +132,7 @@ private slots:
         QVERIFY(rule >= 1 && rule <= 2);
     }
 
-    void entriesLandInTheirCells_data()
-    {
+    void entriesLandInTheirCells_data() {
         QTest::addColumn<int>("entry");
         QTest::addColumn<QPoint>("corner");
         QTest::addColumn<int>("cellRight");
@@ -155,21 +146,21 @@ private slots:
         QTest::newRow("36 NOTE") << 36 << QPoint(1270, 2580) << 1950;
     }
 
-    void entriesLandInTheirCells()
-    {
+    void entriesLandInTheirCells() {
         QFETCH(int, entry);
         QFETCH(QPoint, corner);
         QFETCH(int, cellRight);
         const QRect changed = differences(emptyPage_, printedForm(onlyEntry(entry, QStringLiteral("XX"))));
         QVERIFY(!changed.isEmpty());
         // Capitals of 12 pt start a few units right of and below the text's corner.
-        QVERIFY2(changed.left() >= corner.x() && changed.left() <= corner.x() + 10, qPrintable(QString::number(changed.left())));
-        QVERIFY2(changed.top() >= corner.y() && changed.top() <= corner.y() + 15, qPrintable(QString::number(changed.top())));
+        QVERIFY2(changed.left() >= corner.x() && changed.left() <= corner.x() + 10,
+                 qPrintable(QString::number(changed.left())));
+        QVERIFY2(changed.top() >= corner.y() && changed.top() <= corner.y() + 15,
+                 qPrintable(QString::number(changed.top())));
         QVERIFY(changed.right() < cellRight);
     }
 
-    void longEntryRunsOnUncut()
-    {
+    void longEntryRunsOnUncut() {
         const QString longLine(60, QLatin1Char('W'));
         const QRect changed = differences(emptyPage_, printedForm(onlyEntry(11, longLine)));
         QVERIFY(changed.left() >= 250);
@@ -178,16 +169,14 @@ private slots:
 
     // "DA:" to "TESTO:" and entries 19 to 31 stack one line apart; the message text follows after
     // two empty lines on paper, one in the preview.
-    void stackedRows_data()
-    {
+    void stackedRows_data() {
         QTest::addColumn<bool>("preview");
         QTest::addColumn<int>("emptyLines");
         QTest::newRow("printed") << false << 2;
         QTest::newRow("preview") << true << 1;
     }
 
-    void stackedRows()
-    {
+    void stackedRows() {
         QFETCH(bool, preview);
         QFETCH(int, emptyLines);
         const QStringList entries(procivEntryCount, QStringLiteral("H"));
@@ -214,8 +203,7 @@ private slots:
         QVERIFY(qAbs(address[3] - left[3]) <= 1);
     }
 
-    void emptyLineKeepsItsPosition()
-    {
+    void emptyLineKeepsItsPosition() {
         QTemporaryDir dir;
         const ProcivEntries entries = readProcivEntriesFromFile(writeMessage(dir, "\r\nAL-2024/117\r\n"));
         QCOMPARE(entries.lines, QStringList({QString(), QStringLiteral("AL-2024/117")}));
@@ -223,35 +211,31 @@ private slots:
         QVERIFY(changed.left() >= 1600 && changed.top() >= 610 && changed.bottom() < 700);
     }
 
-    void linesAfterThe36thAreIgnored()
-    {
+    void linesAfterThe36thAreIgnored() {
         QTemporaryDir dir;
         const ProcivEntries full = readProcivEntriesFromFile(writeMessage(dir, crLfLines(36, "riga ")));
-        const ProcivEntries longer =
-            readProcivEntriesFromFile(writeMessage(dir, crLfLines(36, "riga ") + "ZZZZ\r\nZZZZ\r\nZZZZ\r\nZZZZ\r\n"));
+        const ProcivEntries longer = readProcivEntriesFromFile(
+            writeMessage(dir, crLfLines(36, "riga ") + "ZZZZ\r\nZZZZ\r\nZZZZ\r\nZZZZ\r\n"));
         QCOMPARE(longer.lines, full.lines);
         QVERIFY(longer.warning.isEmpty());
         QCOMPARE(printedForm(longer.lines), printedForm(full.lines));
     }
 
-    void linesKeepTheirSpaces()
-    {
+    void linesKeepTheirSpaces() {
         QTemporaryDir dir;
         const ProcivEntries entries = readProcivEntriesFromFile(writeMessage(dir, "  Esondazione  \rAL\r\n"));
         QCOMPARE(entries.lines.value(0), QStringLiteral("  Esondazione  "));
         QCOMPARE(entries.lines.value(1), QStringLiteral("AL"));
     }
 
-    void shortOrMissingFileStillGivesTheForm_data()
-    {
+    void shortOrMissingFileStillGivesTheForm_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("warning");
         QTest::newRow("12 lines") << true << QStringLiteral("ha solo 12 righe su 36");
         QTest::newRow("no file") << false << QStringLiteral("non esiste");
     }
 
-    void shortOrMissingFileStillGivesTheForm()
-    {
+    void shortOrMissingFileStillGivesTheForm() {
         QFETCH(bool, exists);
         QFETCH(QString, warning);
         QTemporaryDir dir;
@@ -265,15 +249,13 @@ private slots:
         QVERIFY(!inkBounds(page, QRect(1000, 2798, 1, 5)).isEmpty());
     }
 
-    void printedFormStaysInsideItsOuterBox()
-    {
+    void printedFormStaysInsideItsOuterBox() {
         const QImage page = printedForm(sampleEntries());
         const QRect ink = inkBounds(page, page.rect());
         QVERIFY(QRect(QPoint(147, 497), QPoint(1953, 2803)).contains(ink));
     }
 
-    void previewStaysInsideTheUnitBoxAndTheFormsRows()
-    {
+    void previewStaysInsideTheUnitBoxAndTheFormsRows() {
         // The preview drawn over a part of a larger image: nothing may land outside its inside.
         QImage image(700, 800, QImage::Format_RGB32);
         image.setDotsPerMeterX(3780);
@@ -293,14 +275,13 @@ private slots:
         QVERIFY(qAbs(ink.bottom() - inside.top() - 2400 * unitY) <= 1.5);
     }
 
-    void previewLinesAreOnePixel()
-    {
+    void previewLinesAreOnePixel() {
         const QImage image = previewForm({});
         const QRect outerEdge = inkBounds(image, QRect(30, image.height() / 2, 20, 1));
         QCOMPARE(outerEdge.width(), 1);
     }
 
-private:
+  private:
     QImage emptyPage_;
 };
 

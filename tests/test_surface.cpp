@@ -8,11 +8,12 @@
 
 namespace {
 
-bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
+bool isInk(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
 
 // Bounding box of dark pixels inside `region` (empty when there are none).
-QRect inkBounds(const QImage& image, const QRect& region)
-{
+QRect inkBounds(const QImage& image, const QRect& region) {
     QRect bounds;
     const QRect area = region.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -25,8 +26,7 @@ QRect inkBounds(const QImage& image, const QRect& region)
 }
 
 // A4 page at `dpi` with the printed-sheet frame (2100 x 2970 units); at 254 dpi a unit is a pixel.
-QImage page(int dpi, const std::function<void(DrawingSurface&)>& draw)
-{
+QImage page(int dpi, const std::function<void(DrawingSurface&)>& draw) {
     return renderSheetPage(dpi, [&](DrawingSurface& surface) {
         surface.setLineWidth(1);
         surface.setBold(false);
@@ -35,8 +35,7 @@ QImage page(int dpi, const std::function<void(DrawingSurface&)>& draw)
 }
 
 // A preview-like window of its own size spanning a unit box, at 96 DPI.
-QImage window(const QSize& pixels, const QSize& units, const std::function<void(DrawingSurface&)>& draw)
-{
+QImage window(const QSize& pixels, const QSize& units, const std::function<void(DrawingSurface&)>& draw) {
     QImage image(pixels, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
@@ -48,23 +47,23 @@ QImage window(const QSize& pixels, const QSize& units, const std::function<void(
     return image;
 }
 
-double pixelsToMm(int pixels, int dpi) { return pixels * 25.4 / dpi; }
+double pixelsToMm(int pixels, int dpi) {
+    return pixels * 25.4 / dpi;
+}
 
 } // namespace
 
 class TestSurface : public QObject {
     Q_OBJECT
 
-private slots:
-    void textStacksOneLineApart_data()
-    {
+  private slots:
+    void textStacksOneLineApart_data() {
         QTest::addColumn<int>("points");
         QTest::newRow("8 pt") << 8;
         QTest::newRow("16 pt") << 16;
     }
 
-    void textStacksOneLineApart()
-    {
+    void textStacksOneLineApart() {
         QFETCH(int, points);
         double step = 0;
         const QImage image = page(254, [&](DrawingSurface& surface) {
@@ -90,8 +89,7 @@ private slots:
         QVERIFY(first.left() >= 500 && first.left() < 500 + 0.2 * emUnits);
     }
 
-    void textWithoutCurrentXStartsAtTheLeftEdge()
-    {
+    void textWithoutCurrentXStartsAtTheLeftEdge() {
         const QImage image = page(254, [](DrawingSurface& surface) {
             surface.setFontSize(12);
             surface.setCurrentY(400);
@@ -107,8 +105,7 @@ private slots:
 
     // 12 points are 12 points on paper whatever the device's resolution, and on a preview window
     // whose unit box stretches x and y differently.
-    void fontsKeepTheirTruePointSize_data()
-    {
+    void fontsKeepTheirTruePointSize_data() {
         QTest::addColumn<int>("dpi");
         QTest::addColumn<bool>("stretchedWindow");
         QTest::newRow("page at 300 dpi") << 300 << false;
@@ -116,8 +113,7 @@ private slots:
         QTest::newRow("preview window at 96 dpi") << 96 << true;
     }
 
-    void fontsKeepTheirTruePointSize()
-    {
+    void fontsKeepTheirTruePointSize() {
         QFETCH(int, dpi);
         QFETCH(bool, stretchedWindow);
         const auto draw = [](DrawingSurface& surface) {
@@ -127,7 +123,8 @@ private slots:
             surface.setCurrentY(200);
             surface.printText(QStringLiteral("HHHH"));
         };
-        const QImage image = stretchedWindow ? window(QSize(547, 613), QSize(2100, 2450), draw) : page(dpi, draw);
+        const QImage image =
+            stretchedWindow ? window(QSize(547, 613), QSize(2100, 2450), draw) : page(dpi, draw);
         const QRect ink = inkBounds(image, image.rect());
         // Sans-serif capitals are about 0.7 em high: 12 pt is 4.23 mm, its capitals near 2.9 mm.
         const double capHeight = pixelsToMm(ink.height(), dpi);
@@ -136,8 +133,7 @@ private slots:
         QVERIFY2(width > 11 && width < 14.5, qPrintable(QString::number(width)));
     }
 
-    void lineWidthsAreDotsOfA300DpiPage_data()
-    {
+    void lineWidthsAreDotsOfA300DpiPage_data() {
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("pixels");
         QTest::newRow("300 dpi") << 300 << 2;
@@ -145,8 +141,7 @@ private slots:
         QTest::newRow("150 dpi keeps a hairline") << 150 << 1;
     }
 
-    void lineWidthsAreDotsOfA300DpiPage()
-    {
+    void lineWidthsAreDotsOfA300DpiPage() {
         QFETCH(int, dpi);
         QFETCH(int, pixels);
         const QImage image = page(dpi, [](DrawingSurface& surface) {
@@ -157,8 +152,7 @@ private slots:
         QCOMPARE(inkBounds(image, QRect(middle, 0, 1, image.height())).height(), pixels);
     }
 
-    void previewLinesAreScreenPixels()
-    {
+    void previewLinesAreScreenPixels() {
         const QImage image = window(QSize(400, 600), QSize(1350, 2400), [](DrawingSurface& surface) {
             surface.setLineWidth(2);
             surface.drawLine(100, 1200, 1200, 1200);
@@ -166,20 +160,19 @@ private slots:
         QCOMPARE(inkBounds(image, QRect(200, 0, 1, 600)).height(), 2);
     }
 
-    void fills_data()
-    {
+    void fills_data() {
         QTest::addColumn<bool>("filledBox");
         QTest::addColumn<int>("fillStyle");
         QTest::addColumn<QColor>("inside");
         QTest::newRow("box, transparent") << false << int(FillStyle::Transparent) << QColor(Qt::white);
         QTest::newRow("box, solid: fill colour") << false << int(FillStyle::Solid) << QColor(Qt::red);
-        QTest::newRow("filled box, transparent: own colour") << true << int(FillStyle::Transparent)
-                                                             << QColor(50, 50, 150);
-        QTest::newRow("filled box, solid: own colour") << true << int(FillStyle::Solid) << QColor(50, 50, 150);
+        QTest::newRow("filled box, transparent: own colour")
+            << true << int(FillStyle::Transparent) << QColor(50, 50, 150);
+        QTest::newRow("filled box, solid: own colour")
+            << true << int(FillStyle::Solid) << QColor(50, 50, 150);
     }
 
-    void fills()
-    {
+    void fills() {
         QFETCH(bool, filledBox);
         QFETCH(int, fillStyle);
         QFETCH(QColor, inside);
@@ -195,8 +188,7 @@ private slots:
         QCOMPARE(image.pixelColor(1000, 650), QColor(Qt::white));
     }
 
-    void solidFillStyleFillsFullCircles()
-    {
+    void solidFillStyleFillsFullCircles() {
         const QImage image = page(254, [](DrawingSurface& surface) {
             surface.setFillColour(QColor(224, 224, 224));
             surface.setFillStyle(FillStyle::Solid);
@@ -206,8 +198,7 @@ private slots:
         QVERIFY(isInk(image.pixel(1200, 1000)) || isInk(image.pixel(1199, 1000)));
     }
 
-    void arcRunsCounterClockwiseFromThreeOClock()
-    {
+    void arcRunsCounterClockwiseFromThreeOClock() {
         const QImage image = page(254, [](DrawingSurface& surface) {
             surface.setLineWidth(2);
             surface.drawCircle(1000, 1000, 300, std::nullopt, ArcAngles{0.4, 1.1});
@@ -222,15 +213,13 @@ private slots:
 
     // The radius is a length along x; the vertical radius is aspect times that length, so on a window
     // stretched differently in x and y a circle stays round.
-    void circlesStayRoundOnAStretchedWindow_data()
-    {
+    void circlesStayRoundOnAStretchedWindow_data() {
         QTest::addColumn<double>("aspect");
         QTest::newRow("circle") << 1.0;
         QTest::newRow("ellipse twice as wide as high") << 0.5;
     }
 
-    void circlesStayRoundOnAStretchedWindow()
-    {
+    void circlesStayRoundOnAStretchedWindow() {
         QFETCH(double, aspect);
         const QImage image = window(QSize(400, 600), QSize(1350, 2400), [&](DrawingSurface& surface) {
             surface.drawCircle(675, 1200, 300, std::nullopt, std::nullopt, aspect);
@@ -241,16 +230,14 @@ private slots:
         QVERIFY(qAbs(ink.height() - across * aspect) <= 2);
     }
 
-    void dottedOnlyAtWidthOne_data()
-    {
+    void dottedOnlyAtWidthOne_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("gaps");
         QTest::newRow("width 1 dotted") << 1 << true;
         QTest::newRow("width 2 solid") << 2 << false;
     }
 
-    void dottedOnlyAtWidthOne()
-    {
+    void dottedOnlyAtWidthOne() {
         QFETCH(int, width);
         QFETCH(bool, gaps);
         const QImage image = page(300, [&](DrawingSurface& surface) {
@@ -267,8 +254,7 @@ private slots:
         QCOMPARE(blank > ink.width() / 4, gaps);
     }
 
-    void noBackgroundBehindText()
-    {
+    void noBackgroundBehindText() {
         const QColor grey(224, 224, 224);
         const QImage image = page(254, [&](DrawingSurface& surface) {
             surface.drawFilledBox(100, 100, 1500, 300, grey);

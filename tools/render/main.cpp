@@ -16,8 +16,7 @@ const char usageText[] =
     "USCITA .png: la pagina stampata a N punti per pollice (150 se non detto; testo: solo la pagina 1);\n"
     "             con --preview l'interno della finestra di anteprima all'apertura, a 96 DPI\n";
 
-int usage(const QString& problem)
-{
+int usage(const QString& problem) {
     std::fprintf(stderr, "tablino-render: %s\n", qPrintable(problem));
     std::fprintf(stderr, usageText, qPrintable(renderKindNames().join(QStringLiteral(", "))));
     return 2;
@@ -25,8 +24,7 @@ int usage(const QString& problem)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Pages are drawn off screen; no window ever opens.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,194 @@
+#include "fixtures.h"
+#include "server/messagebase.h"
+#include "server/station.h"
+#include "sheets/form6.h"
+#include "sheets/modulo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString pdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QList<MODULO*> openPrintingWindows() {
+    QList<MODULO*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<MODULO*>(widget); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+int inkPixels(const QImage& image) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    }
+    return ink;
+}
+
+} // namespace
+
+class TestProcivWindows : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        fixture_ = std::make_unique<StationFixture>();
+        pdfFolder_ = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup() {
+        for (MODULO* window : openPrintingWindows())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void printsThePageIntoItsPdf() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Station station = stationWithMessage(Edition::Main, 123);
+        const Result<SheetPrinted> printed = MODULO::open(station);
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(printed.value().where, pdfFolder_->filePath(QStringLiteral("00000123-PROCIV.pdf")));
+        QVERIFY(printed.value().warning.isEmpty());
+        const QString text = pdfText(printed.value().where);
+        QVERIFY(text.contains(QStringLiteral("MODULO MESSAGGIO")));
+        QVERIFY(text.contains(QStringLiteral("Esondazione torrente Cherasca")));
+    }
+
+    void noticeShowsNumberAndTitle_data() {
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label1");
+        QTest::addColumn<QString>("label2");
+        QTest::newRow("number 7") << 7 << QStringLiteral("Piena")
+                                  << QStringLiteral("Stampa del messaggio 7 in corso...")
+                                  << QStringLiteral("Piena");
+        QTest::newRow("title up to its first NUL")
+            << 1234 << QStringLiteral("Piena Tanaro") + QString(3, QChar(0)) + QStringLiteral("x")
+            << QStringLiteral("Stampa del messaggio 1234 in corso...") << QStringLiteral("Piena Tanaro");
+        QTest::newRow("markup shown as it stands")
+            << 8 << QStringLiteral("<img src=x>") << QStringLiteral("Stampa del messaggio 8 in corso...")
+            << QStringLiteral("<img src=x>");
+    }
+
+    void noticeShowsNumberAndTitle() {
+        QFETCH(qint32, number);
+        QFETCH(QString, title);
+        QFETCH(QString, label1);
+        QFETCH(QString, label2);
+        Station station = stationWithMessage(Edition::Main, number);
+        station.current.title = title;
+        QVERIFY(MODULO::open(station).ok());
+        const QList<MODULO*> windows = openPrintingWindows();
+        QCOMPARE(windows.size(), 1);
+        MODULO* window = windows.first();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Stampa foglio PROCIV"));
+        QCOMPARE(window->Label1->text(), label1);
+        QCOMPARE(window->Label2->text(), label2);
+        QCOMPARE(window->Label2->textFormat(), Qt::PlainText);
+        // 3840 x 975 twips outside at 200, 200, at 96 DPI.
+        QCOMPARE(window->frameGeometry(), QRect(13, 13, 256, 65));
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QVERIFY(window->Timer1->isActive());
+        QCOMPARE(window->Timer1->interval(), 2000);
+    }
+
+    void twoRequestsGiveTwoPages() {
+        Station station = stationWithMessage(Edition::Main, 123);
+        const Result<SheetPrinted> first = MODULO::open(station);
+        const Result<SheetPrinted> second = MODULO::open(station);
+        QVERIFY(first.ok() && second.ok());
+        QVERIFY(first.value().where != second.value().where);
+        QVERIFY(QFile::exists(first.value().where) && QFile(first.value().where).size() > 0);
+        QVERIFY(QFile::exists(second.value().where) && QFile(second.value().where).size() > 0);
+        QCOMPARE(openPrintingWindows().size(), 2);
+    }
+
+    void missingTextStillPrintsTheForm() {
+        Station station = stationWithMessage(Edition::Main, 123);
+        station.current.textPath = messageTextPath(999);
+        const Result<SheetPrinted> printed = MODULO::open(station);
+        QVERIFY(printed.ok());
+        QVERIFY(QFile(printed.value().where).size() > 0);
+        QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
+                 qPrintable(printed.value().warning));
+        QCOMPARE(openPrintingWindows().size(), 1);
+    }
+
+    void unwritablePdfFolderIsAFailure() {
+        Station station = stationWithMessage(Edition::Main, 123);
+        QFile blocker(pdfFolder_->filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
+        const Result<SheetPrinted> printed = MODULO::open(station);
+        QVERIFY(!printed.ok());
+        QVERIFY(!printed.errorMessage().isEmpty());
+        QCOMPARE(openPrintingWindows().size(), 1); // shown all the same, and closes itself
+    }
+
+    void procivOnlyEditionShowsAnEmptyWindow() {
+        Station station = stationWithMessage(Edition::ProcivOnly, 123);
+        QVERIFY(MODULO::open(station).ok());
+        const QList<MODULO*> windows = openPrintingWindows();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->windowTitle().isEmpty());
+        QVERIFY(windows.first()->Label1 == nullptr && windows.first()->Label2 == nullptr);
+        QVERIFY(windows.first()->findChildren<QLabel*>().isEmpty());
+        QCOMPARE(windows.first()->frameGeometry().size(), QSize(161, 97)); // 2415 x 1455 twips
+    }
+
+    void previewPaintsWithAndWithoutItsFile() {
+        Station station = stationWithMessage(Edition::Main, 123);
+        station.current.textPath = messageTextPath(999);
+        auto* preview = new Form6(station);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima PROCIV"));
+        QVERIFY(preview->testAttribute(Qt::WA_DeleteOnClose));
+        preview->show();
+        QCOMPARE(preview->frameGeometry(), QRect(0, 0, 547, 613)); // 8200 x 9200 twips outside
+        const int emptyForm = inkPixels(preview->grab().toImage());
+        QVERIFY(emptyForm > 0);
+
+        // The file is read again at every repaint.
+        station.current.textPath = messageTextPath(123);
+        const int filled = inkPixels(preview->grab().toImage());
+        QVERIFY(filled > emptyForm);
+        QVERIFY(preview->close());
+    }
+
+  private:
+    Station stationWithMessage(Edition edition, qint32 number) {
+        OutgoingMessage message = sampleMessage(SampleKind::Prociv);
+        message.number = number;
+        fixture_->append(message);
+        Station station(edition, fixture_->folder());
+        station.printTarget.useFolder(pdfFolder_->path());
+        station.current.number = number;
+        station.current.title = message.title;
+        station.current.destination = message.destination;
+        station.current.textPath = messageTextPath(number);
+        return station;
+    }
+
+    std::unique_ptr<StationFixture> fixture_;
+    std::unique_ptr<QTemporaryDir> pdfFolder_;
+};
+
+QTEST_MAIN(TestProcivWindows)
+#include "test_procivwindows.moc"
