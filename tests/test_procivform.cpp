@@ -1,4 +1,5 @@
 #include "server/stationwriter.h"
+#include "sheets/pagerender.h"
 #include "sheets/procivform.h"
 #include "sheets/sheetprinter.h"
 
@@ -279,6 +280,69 @@ class TestProcivForm : public QObject {
         const QImage image = previewForm({});
         const QRect outerEdge = inkBounds(image, QRect(30, image.height() / 2, 20, 1));
         QCOMPARE(outerEdge.width(), 1);
+    }
+
+    void rendererWritesPages_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("printed PNG, 150 dpi") << "prociv" << false << 150 << "page.png" << QSize(1240, 1754);
+        QTest::newRow("printed PNG, a unit a pixel")
+            << "prociv" << false << 254 << "page.png" << QSize(2100, 2970);
+        QTest::newRow("preview PNG at its opening size")
+            << "prociv" << true << 150 << "page.png" << QSize(547, 613);
+        QTest::newRow("printed PDF") << "prociv" << false << 150 << "page.pdf" << QSize();
+        QTest::newRow("plain listing, page 1") << "testo" << false << 150 << "page.png" << QSize(1240, 1754);
+    }
+
+    void rendererWritesPages() {
+        QFETCH(QString, kind);
+        QFETCH(bool, preview);
+        QFETCH(int, dpi);
+        QFETCH(QString, output);
+        QFETCH(QSize, pixels);
+        QTemporaryDir dir;
+        const QString message =
+            writeMessage(dir, sampleMessage(SampleKind::Prociv).text.toLatin1().replace('\n', "\r\n"));
+        const Result<QString> rendered = renderPage({kind, preview, dpi, message, dir.filePath(output)});
+        QVERIFY2(rendered.ok(), qPrintable(rendered.errorMessage()));
+        QVERIFY(rendered.value().isEmpty());
+        if (pixels.isValid()) {
+            QCOMPARE(QImage(dir.filePath(output)).size(), pixels);
+        } else {
+            QFile pdf(dir.filePath(output));
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QVERIFY(pdf.read(5) == "%PDF-");
+        }
+    }
+
+    void rendererRefuses_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("messageExists");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("unknown kind") << "modulo" << false << true << "page.png";
+        QTest::newRow("missing message file") << "prociv" << false << false << "page.png";
+        QTest::newRow("plain listing has no preview") << "testo" << true << true << "page.png";
+        QTest::newRow("neither PDF nor PNG") << "prociv" << false << true << "page.txt";
+        QTest::newRow("unwritable PNG") << "prociv" << false << true << "no/such/folder/page.png";
+        QTest::newRow("unwritable PDF") << "prociv" << false << true << "no/such/folder/page.pdf";
+    }
+
+    void rendererRefuses() {
+        QFETCH(QString, kind);
+        QFETCH(bool, preview);
+        QFETCH(bool, messageExists);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        const QString message = messageExists ? writeMessage(dir, crLfLines(36, "riga "))
+                                              : dir.filePath(QStringLiteral("none.MES"));
+        const Result<QString> rendered = renderPage({kind, preview, 150, message, dir.filePath(output)});
+        QVERIFY(!rendered.ok());
+        QVERIFY(!rendered.errorMessage().isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(output)));
     }
 
   private:
