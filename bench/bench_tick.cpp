@@ -18,8 +18,7 @@ namespace {
 
 constexpr int timedTicks = 2000;
 
-QByteArray records(qint32 first, qint32 count)
-{
+QByteArray records(qint32 first, qint32 count) {
     QByteArray bytes;
     bytes.reserve(count * recordLength);
     for (qint32 number = first; number < first + count; ++number)
@@ -27,21 +26,18 @@ QByteArray records(qint32 first, qint32 count)
     return bytes;
 }
 
-void append(const QString& folder, const QByteArray& bytes)
-{
+void append(const QString& folder, const QByteArray& bytes) {
     QFile file(QDir(folder).filePath(QStringLiteral("system/nodaria.dms")));
     if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size())
         qFatal("cannot write the directory");
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-void measure(qint32 existing)
-{
+void measure(qint32 existing) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("system"));
     for (qint32 first = 1; first <= existing; first += 100000)
@@ -69,14 +65,13 @@ void measure(qint32 existing)
         cycle.tick(dir.path(), inputs, current);
         idle.push_back(timer.nsecsElapsed() / 1000.0);
     }
-    std::printf("%9d records: tick with a new record %7.1f us, idle tick %7.1f us (medians of %d)\n", existing,
-                median(handling), median(idle), timedTicks);
+    std::printf("%9d records: tick with a new record %7.1f us, idle tick %7.1f us (medians of %d)\n",
+                existing, median(handling), median(idle), timedTicks);
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     measure(100);
     measure(1000000);

@@ -9,15 +9,13 @@ namespace {
 
 const QString directoryName = QStringLiteral("system\\nodaria.dms");
 
-QString field(const QByteArray& record, int offset, int width)
-{
+QString field(const QByteArray& record, int offset, int width) {
     return decode1252(record.mid(offset, width));
 }
 
 } // namespace
 
-DirectoryRecord decodeRecord(const QByteArray& record)
-{
+DirectoryRecord decodeRecord(const QByteArray& record) {
     const auto byte = [&](int offset) { return static_cast<quint32>(static_cast<uchar>(record.at(offset))); };
     DirectoryRecord decoded;
     decoded.number = static_cast<qint32>(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24);
@@ -28,33 +26,28 @@ DirectoryRecord decodeRecord(const QByteArray& record)
     return decoded;
 }
 
-QString cleanField(const QString& field)
-{
+QString cleanField(const QString& field) {
     QString cleaned = field;
     while (cleaned.size() > 1 && cleaned.back() == QChar(0))
         cleaned.chop(1);
     return cleaned;
 }
 
-QString upToFirstNul(const QString& field)
-{
+QString upToFirstNul(const QString& field) {
     const qsizetype nul = field.indexOf(QChar(0));
     return nul < 0 ? field : field.left(nul);
 }
 
-QString eightDigits(qint32 number)
-{
+QString eightDigits(qint32 number) {
     const QString digits = QString::number(qAbs(static_cast<qint64>(number)));
     return (QStringLiteral("00000000") + digits).right(8);
 }
 
-QString messageTextPath(qint32 number)
-{
+QString messageTextPath(qint32 number) {
     return QStringLiteral("mail\\") + eightDigits(number) + QStringLiteral(".MES");
 }
 
-QString recordCountText(qint64 directoryLength)
-{
+QString recordCountText(qint64 directoryLength) {
     const qint64 whole = directoryLength / recordLength;
     const qint64 rest = directoryLength % recordLength;
     if (rest == 0)
@@ -66,8 +59,7 @@ QString recordCountText(qint64 directoryLength)
     return QString::number(whole) + fraction;
 }
 
-qint64 roundedRecordCount(qint64 directoryLength)
-{
+qint64 roundedRecordCount(qint64 directoryLength) {
     const qint64 whole = directoryLength / recordLength;
     const qint64 rest = directoryLength % recordLength;
     if (rest > recordLength / 2 || (rest == recordLength / 2 && whole % 2 == 1))
@@ -76,24 +68,22 @@ qint64 roundedRecordCount(qint64 directoryLength)
 }
 
 MessageDirectory::MessageDirectory(const QString& stationFolder)
-    : file_(stationFilePath(stationFolder, directoryName))
-{
+    : file_(stationFilePath(stationFolder, directoryName)) {
     if (!QFileInfo::exists(file_.fileName()))
         return;
     if (!file_.open(QIODevice::ReadOnly)) {
-        opened_ = Failure{QStringLiteral("La directory dei messaggi %1 non si può leggere").arg(directoryName)};
+        opened_ =
+            Failure{QStringLiteral("La directory dei messaggi %1 non si può leggere").arg(directoryName)};
         return;
     }
     length_ = file_.size();
 }
 
-Status MessageDirectory::readFailure() const
-{
+Status MessageDirectory::readFailure() const {
     return Failure{QStringLiteral("Errore di lettura nella directory dei messaggi %1").arg(directoryName)};
 }
 
-Result<DirectoryRecord> MessageDirectory::record(qint64 k)
-{
+Result<DirectoryRecord> MessageDirectory::record(qint64 k) {
     if (!file_.isOpen() || k < 1 || k > wholeRecords() || !file_.seek((k - 1) * recordLength))
         return readFailure().failure();
     const QByteArray bytes = file_.read(recordLength);

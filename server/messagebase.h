@@ -37,7 +37,7 @@ qint64 roundedRecordCount(qint64 directoryLength);
 // The directory, open for one operation only (closed when this goes out of scope). A directory that
 // does not exist is an empty one.
 class MessageDirectory {
-public:
+  public:
     explicit MessageDirectory(const QString& stationFolder);
 
     // Fails when the directory exists but cannot be read.
@@ -50,7 +50,7 @@ public:
     template <typename Visit> Status forEachRecord(Visit visit);
     void close() { file_.close(); }
 
-private:
+  private:
     Status readFailure() const;
 
     QFile file_;
@@ -58,8 +58,7 @@ private:
     Status opened_ = success();
 };
 
-template <typename Visit> Status MessageDirectory::forEachRecord(Visit visit)
-{
+template <typename Visit> Status MessageDirectory::forEachRecord(Visit visit) {
     if (!file_.isOpen())
         return success();
     const qint64 whole = wholeRecords();

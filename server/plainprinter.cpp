@@ -26,8 +26,7 @@ constexpr FontStandIn fontStandIns[] = {
     {"Times New Roman", "Liberation Serif"},
 };
 
-QString availableFamily(const QString& name)
-{
+QString availableFamily(const QString& name) {
     if (QFontDatabase::hasFamily(name))
         return name;
     for (const FontStandIn& font : fontStandIns) {
@@ -38,16 +37,14 @@ QString availableFamily(const QString& name)
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
-QFont listingFont(const PlainLayout& layout)
-{
+QFont listingFont(const PlainLayout& layout) {
     QFont font(availableFamily(layout.fontName));
     font.setPointSize(layout.fontSize > 0 ? layout.fontSize : 10);
     return font;
 }
 
 // The count runs from 1 to the number: 2.5 gives 2 lines, 0 or less none.
-Result<int> headerLineCount(const QString& field)
-{
+Result<int> headerLineCount(const QString& field) {
     bool ok = false;
     const double lines = field.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(lines))
@@ -56,16 +53,17 @@ Result<int> headerLineCount(const QString& field)
 }
 
 // The number the text begins with, spaces ignored; text that begins otherwise gives 0.
-Result<int> marginSpaces(const QString& field)
-{
+Result<int> marginSpaces(const QString& field) {
     QString text = field;
     text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
     static const QRegularExpression leadingNumber(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
     const QRegularExpressionMatch match = leadingNumber.match(text);
-    const double value = match.hasMatch() ? match.captured().replace(QRegularExpression(QStringLiteral("[dD]")),
-                                                                       QStringLiteral("e")).toDouble()
-                                          : 0.0;
+    const double value = match.hasMatch()
+                             ? match.captured()
+                                   .replace(QRegularExpression(QStringLiteral("[dD]")), QStringLiteral("e"))
+                                   .toDouble()
+                             : 0.0;
     const double rounded = std::nearbyint(value); // a half to the even neighbour
     if (rounded < 0)
         return Failure{QStringLiteral("Margine sinistro: «%1» è negativo").arg(field)};
@@ -73,8 +71,7 @@ Result<int> marginSpaces(const QString& field)
 }
 
 // Tabs stop every eight columns of the message line; other control characters are not printed.
-QString printable(const QString& line)
-{
+QString printable(const QString& line) {
     QString out;
     out.reserve(line.size());
     for (const QChar c : line) {
@@ -89,8 +86,7 @@ QString printable(const QString& line)
 } // namespace
 
 Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
-                        const PlainLayout& layout, const std::function<bool()>& newPage)
-{
+                        const PlainLayout& layout, const std::function<bool()>& newPage) {
     const Result<int> headerLines = headerLineCount(layout.headerLinesField);
     if (!headerLines)
         return headerLines.failure();
@@ -106,7 +102,8 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     const QFontMetricsF metrics(font, painter.device());
     const qreal step = metrics.lineSpacing();
     // Spaces beyond the right edge show nothing; a huge margin must not cost a huge string.
-    const int visibleColumns = static_cast<int>(printableArea.width() / metrics.horizontalAdvance(QLatin1Char(' '))) + 1;
+    const int visibleColumns =
+        static_cast<int>(printableArea.width() / metrics.horizontalAdvance(QLatin1Char(' '))) + 1;
     const QString spaces(std::min(margin.value(), visibleColumns), QLatin1Char(' '));
 
     qreal y = printableArea.top();
@@ -122,7 +119,8 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     for (int i = 0; i < headerLines.value() && (more = roomForLine()); ++i)
         y += step;
     for (qsizetype i = 0; more && i < messageLines.size() && (more = roomForLine()); ++i) {
-        painter.drawText(QPointF(printableArea.left(), y + metrics.ascent()), spaces + printable(messageLines[i]));
+        painter.drawText(QPointF(printableArea.left(), y + metrics.ascent()),
+                         spaces + printable(messageLines[i]));
         y += step;
     }
     painter.restore();
@@ -130,8 +128,7 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
 }
 
 Result<QString> printPlain(const PrintTarget& target, const QString& stationFolder,
-                           const CurrentMessage& message, const PlainLayout& layout)
-{
+                           const CurrentMessage& message, const PlainLayout& layout) {
     const Result<int> headerLines = headerLineCount(layout.headerLinesField);
     if (!headerLines)
         return headerLines.failure();
@@ -154,7 +151,8 @@ Result<QString> printPlain(const PrintTarget& target, const QString& stationFold
         return Failure{QStringLiteral("La stampa su %1 non si può avviare").arg(where)};
     }
     const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    const Status drawn = drawPlainListing(painter, area, lines.value(), layout, [&] { return printer.newPage(); });
+    const Status drawn =
+        drawPlainListing(painter, area, lines.value(), layout, [&] { return printer.newPage(); });
     if (!painter.end())
         return Failure{QStringLiteral("La stampa su %1 non è riuscita").arg(where)};
     if (!drawn)

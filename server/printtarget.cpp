@@ -13,8 +13,7 @@ namespace {
 
 constexpr int jobResolution = 300;
 
-QString kindSuffix(JobKind kind)
-{
+QString kindSuffix(JobKind kind) {
     switch (kind) {
     case JobKind::Prociv:
         return QStringLiteral("PROCIV");
@@ -27,8 +26,7 @@ QString kindSuffix(JobKind kind)
 }
 
 // Creating the empty file claims its name, so two jobs can never write the same file.
-Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kind)
-{
+Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kind) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Non si può creare la cartella delle stampe %1").arg(folder)};
     const QString base = eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
@@ -41,22 +39,21 @@ Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kin
         if (!file.exists())
             return Failure{QStringLiteral("Non si può creare il file di stampa %1").arg(path)};
     }
-    return Failure{QStringLiteral("Troppe stampe del messaggio %1 nella cartella %2").arg(number).arg(folder)};
+    return Failure{
+        QStringLiteral("Troppe stampe del messaggio %1 nella cartella %2").arg(number).arg(folder)};
 }
 
 } // namespace
 
 PrintTarget::PrintTarget(const QString& stationFolder)
-    : pdfFolder_(QDir(stationFolder).filePath(QStringLiteral("stampe")))
-{
+    : pdfFolder_(QDir(stationFolder).filePath(QStringLiteral("stampe"))) {
     QPrinterInfo system = QPrinterInfo::defaultPrinter();
     if (system.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
         system = QPrinterInfo::availablePrinters().constFirst();
     printerName_ = system.printerName();
 }
 
-void PrintTarget::adopt(const QPrinter& chosen)
-{
+void PrintTarget::adopt(const QPrinter& chosen) {
     if (chosen.outputFormat() != QPrinter::PdfFormat) {
         printerName_ = chosen.printerName();
         return;
@@ -69,14 +66,12 @@ void PrintTarget::adopt(const QPrinter& chosen)
     printerName_.clear();
 }
 
-void PrintTarget::useFolder(const QString& folder)
-{
+void PrintTarget::useFolder(const QString& folder) {
     pdfFolder_ = folder;
     printerName_.clear();
 }
 
-Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const
-{
+Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
     PrintJob job;
     if (!printerName_.isEmpty()) {
         job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -99,8 +94,7 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const
     return job;
 }
 
-QString PrintTarget::describe() const
-{
+QString PrintTarget::describe() const {
     if (!printerName_.isEmpty())
         return QStringLiteral("stampante %1").arg(printerName_);
     return QStringLiteral("file PDF in %1").arg(QDir::toNativeSeparators(pdfFolder_));

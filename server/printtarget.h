@@ -19,7 +19,7 @@ struct PrintJob {
 // Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
 // or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).
 class PrintTarget {
-public:
+  public:
     explicit PrintTarget(const QString& stationFolder);
 
     // Takes over the choice made in the printer-selection dialog.
@@ -35,7 +35,7 @@ public:
     Result<PrintJob> newJob(qint32 number, JobKind kind) const;
     QString describe() const;
 
-private:
+  private:
     QString printerName_; // empty: PDF files in pdfFolder_
     QString pdfFolder_;
 };

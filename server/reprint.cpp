@@ -2,8 +2,7 @@
 
 #include "messagebase.h"
 
-std::optional<qint32> parseMessageNumber(const QString& answer)
-{
+std::optional<qint32> parseMessageNumber(const QString& answer) {
     bool ok = false;
     const qint32 number = answer.trimmed().toInt(&ok);
     if (!ok)
@@ -11,8 +10,7 @@ std::optional<qint32> parseMessageNumber(const QString& answer)
     return number;
 }
 
-Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMessage& current)
-{
+Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMessage& current) {
     std::optional<DirectoryRecord> found;
     {
         MessageDirectory directory(stationFolder);
@@ -37,11 +35,11 @@ Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMess
     return success();
 }
 
-Route reprintRoute(const QString& rawDestination, Edition edition)
-{
+Route reprintRoute(const QString& rawDestination, Edition edition) {
     if (rawDestination.left(6).compare(QLatin1String("PROCIV"), Qt::CaseInsensitive) == 0)
         return Route::Prociv;
-    if (hasRallySheet(edition) && rawDestination.left(5).compare(QLatin1String("RALLY"), Qt::CaseInsensitive) == 0)
+    if (hasRallySheet(edition) &&
+        rawDestination.left(5).compare(QLatin1String("RALLY"), Qt::CaseInsensitive) == 0)
         return Route::Rally;
     return Route::Plain;
 }

@@ -4,12 +4,9 @@
 #include "stationfiles.h"
 
 ServerCycle::ServerCycle(Edition edition)
-    : edition_(edition)
-{
-}
+    : edition_(edition) {}
 
-Status ServerCycle::start(const QString& stationFolder)
-{
+Status ServerCycle::start(const QString& stationFolder) {
     const MessageDirectory directory(stationFolder);
     if (!directory.opened())
         return directory.opened();
@@ -18,13 +15,11 @@ Status ServerCycle::start(const QString& stationFolder)
     return success();
 }
 
-qint64 ServerCycle::lastExamined() const
-{
+qint64 ServerCycle::lastExamined() const {
     return lastExamined_;
 }
 
-Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs) const
-{
+Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs) const {
     const QString upper = destination.toUpper();
     if (upper == QLatin1String("PROCIV"))
         return Route::Prociv;
@@ -36,8 +31,7 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
     return Route::None;
 }
 
-bool ServerCycle::textReady(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result)
-{
+bool ServerCycle::textReady(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result) {
     const qint64 record = lastExamined_ + 1;
     const QString textPath = messageTextPath(number);
     if (messageTextExists(stationFolder, textPath)) {
@@ -50,7 +44,8 @@ bool ServerCycle::textReady(const QString& stationFolder, qint32 number, qint64 
         waitingSinceMs_ = nowMs;
     }
     if (nowMs - waitingSinceMs_ < textWaitMs) {
-        result.problem = QStringLiteral("In attesa del testo del messaggio %1 (%2)...").arg(number).arg(textPath);
+        result.problem =
+            QStringLiteral("In attesa del testo del messaggio %1 (%2)...").arg(number).arg(textPath);
         return false;
     }
     waitingRecord_ = 0;
@@ -59,8 +54,8 @@ bool ServerCycle::textReady(const QString& stationFolder, qint32 number, qint64 
     return false;
 }
 
-TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inputs, CurrentMessage& current)
-{
+TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inputs,
+                             CurrentMessage& current) {
     TickResult result;
     MessageDirectory directory(stationFolder);
     if (!directory.opened()) {

@@ -14,11 +14,11 @@ enum class Route { None, Prociv, Rally, Plain };
 
 // What the main window holds at the moment of the tick.
 struct TickInputs {
-    QString destinations; // Text2
-    bool preview = false; // Check1
+    QString destinations;  // Text2
+    bool preview = false;  // Check1
     bool printOwn = false; // Check2
-    QString callsign;     // Settings
-    qint64 nowMs = 0;     // monotonic clock, for the wait on a text file NODARIA has not written yet
+    QString callsign;      // Settings
+    qint64 nowMs = 0;      // monotonic clock, for the wait on a text file NODARIA has not written yet
 };
 
 // The fields of the record just examined, as taken from the record (NUL fill included).
@@ -44,7 +44,7 @@ struct TickResult {
 // up to textWaitMs, then given up; the Current message is written only for a message to print.
 // On the Plain route the caller loads the settings, sets the font and prints (after the preview).
 class ServerCycle {
-public:
+  public:
     static constexpr qint64 textWaitMs = 30000;
 
     explicit ServerCycle(Edition edition);
@@ -54,7 +54,7 @@ public:
     TickResult tick(const QString& stationFolder, const TickInputs& inputs, CurrentMessage& current);
     qint64 lastExamined() const;
 
-private:
+  private:
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
     // Whether to go on with a message whose text is wanted; fills problem when not.
     bool textReady(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result);

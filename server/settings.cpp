@@ -13,10 +13,10 @@ constexpr int valueCount = 6;
 constexpr qint16 fallbackFontSize = 10;
 const QString fileName = QStringLiteral("tablino.ini");
 
-QStringList fileLines(const QString& text)
-{
+QStringList fileLines(const QString& text) {
     QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = normalised.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast(); // what follows the last line end is no line
@@ -26,8 +26,7 @@ QStringList fileLines(const QString& text)
 // One line's values: leading spaces skipped; a value runs to a comma (the rest of the line is the
 // next value) or to the line end; one that begins with a double quote runs to the next one, and
 // what follows it up to a comma is dropped.
-void appendValues(const QString& line, QStringList& values)
-{
+void appendValues(const QString& line, QStringList& values) {
     qsizetype at = 0;
     while (true) {
         while (at < line.size() && line[at] == QLatin1Char(' '))
@@ -57,38 +56,33 @@ void appendValues(const QString& line, QStringList& values)
     }
 }
 
-qint16 fontSizeFrom(QString text)
-{
+qint16 fontSizeFrom(QString text) {
     text.remove(QLatin1Char(' '));
     bool ok = false;
     const int size = text.toInt(&ok);
     return ok && size > 0 && size <= 32767 ? static_cast<qint16>(size) : fallbackFontSize;
 }
 
-QString quotedWhenNeeded(const QString& value)
-{
+QString quotedWhenNeeded(const QString& value) {
     if (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char('"')))
         return QLatin1Char('"') + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) +
                QLatin1Char('"');
     return value;
 }
 
-QString settingsPath(const QString& stationFolder)
-{
+QString settingsPath(const QString& stationFolder) {
     return stationFilePath(stationFolder, fileName);
 }
 
 } // namespace
 
-Settings defaultSettings(Edition edition)
-{
+Settings defaultSettings(Edition edition) {
     Settings settings;
     settings.destinations = defaultDestinations(edition);
     return settings;
 }
 
-std::optional<Settings> parseSettings(const QByteArray& fileBytes)
-{
+std::optional<Settings> parseSettings(const QByteArray& fileBytes) {
     QStringList values;
     const QStringList lines = fileLines(decode1252(fileBytes));
     for (const QString& line : lines) {
@@ -108,38 +102,34 @@ std::optional<Settings> parseSettings(const QByteArray& fileBytes)
     return settings;
 }
 
-QByteArray formatSettings(const QStringList& sixLines)
-{
+QByteArray formatSettings(const QStringList& sixLines) {
     QByteArray bytes;
     for (const QString& line : sixLines)
         bytes += encode1252(quotedWhenNeeded(line)) + "\r\n";
     return bytes;
 }
 
-QStringList defaultLines(Edition edition)
-{
+QStringList defaultLines(Edition edition) {
     const Settings settings = defaultSettings(edition);
     return {settings.callsign,   settings.destinations, settings.headerLines,
             settings.leftMargin, settings.fontName,     QStringLiteral("10")};
 }
 
 QStringList linesFromMainWindow(const Settings& inUse, const QString& text2, const QString& text1,
-                                const QString& text3)
-{
+                                const QString& text3) {
     // A number is written with the place of its sign (a space when positive) and a space after it.
     const QString sign = inUse.fontSize < 0 ? QString() : QStringLiteral(" ");
-    return {inUse.callsign, text2, text1, text3, inUse.fontName,
-            sign + QString::number(inUse.fontSize) + QLatin1Char(' ')};
+    return {inUse.callsign, text2,          text1,
+            text3,          inUse.fontName, sign + QString::number(inUse.fontSize) + QLatin1Char(' ')};
 }
 
 QStringList linesFromDialog(const Settings& justLoaded, const QString& callsign, const QString& fontName,
-                            const QString& sizeText)
-{
-    return {callsign, justLoaded.destinations, justLoaded.headerLines, justLoaded.leftMargin, fontName, sizeText};
+                            const QString& sizeText) {
+    return {callsign, justLoaded.destinations, justLoaded.headerLines, justLoaded.leftMargin, fontName,
+            sizeText};
 }
 
-Result<Settings> loadSettings(const QString& stationFolder)
-{
+Result<Settings> loadSettings(const QString& stationFolder) {
     QFile file(settingsPath(stationFolder));
     if (!QFileInfo(file.fileName()).isFile())
         return Failure{QStringLiteral("Il file delle impostazioni %1 non esiste").arg(fileName)};
@@ -155,16 +145,14 @@ Result<Settings> loadSettings(const QString& stationFolder)
     return *settings;
 }
 
-Status writeSettings(const QString& stationFolder, const QStringList& sixLines)
-{
+Status writeSettings(const QString& stationFolder, const QStringList& sixLines) {
     QSaveFile file(settingsPath(stationFolder));
     if (!file.open(QIODevice::WriteOnly) || file.write(formatSettings(sixLines)) < 0 || !file.commit())
         return Failure{QStringLiteral("Il file delle impostazioni %1 non si può scrivere").arg(fileName)};
     return success();
 }
 
-Result<Settings> loadAtStartup(const QString& stationFolder, Edition edition)
-{
+Result<Settings> loadAtStartup(const QString& stationFolder, Edition edition) {
     Result<Settings> loaded = loadSettings(stationFolder);
     if (loaded)
         return loaded;

@@ -8,8 +8,7 @@
 
 namespace {
 
-QString matchingEntry(const QString& folder, const QString& name)
-{
+QString matchingEntry(const QString& folder, const QString& name) {
     if (QFileInfo::exists(QDir(folder).filePath(name)))
         return name;
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
@@ -22,8 +21,7 @@ QString matchingEntry(const QString& folder, const QString& name)
 
 } // namespace
 
-QString stationFilePath(const QString& stationFolder, const QString& nodariaPath)
-{
+QString stationFilePath(const QString& stationFolder, const QString& nodariaPath) {
     QString path = stationFolder;
     const QStringList components = nodariaPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (const QString& component : components)
@@ -31,13 +29,11 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
     return path;
 }
 
-bool messageTextExists(const QString& stationFolder, const QString& textPath)
-{
+bool messageTextExists(const QString& stationFolder, const QString& textPath) {
     return QFileInfo(stationFilePath(stationFolder, textPath)).isFile();
 }
 
-Result<QStringList> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines)
-{
+Result<QStringList> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
     const QString what = QStringLiteral("Il testo del messaggio %1").arg(textPath);
     if (!messageTextExists(stationFolder, textPath))
         return Failure{what + QStringLiteral(" non esiste")};

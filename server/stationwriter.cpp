@@ -16,20 +16,17 @@ namespace {
 
 const QString directoryName = QStringLiteral("system\\nodaria.dms");
 
-void putField(QByteArray& record, int offset, int width, const QString& text)
-{
+void putField(QByteArray& record, int offset, int width, const QString& text) {
     const QByteArray bytes = encode1252(text).left(width);
     record.replace(offset, bytes.size(), bytes);
 }
 
-bool makeParentFolder(const QString& filePath)
-{
+bool makeParentFolder(const QString& filePath) {
     return QDir().mkpath(QFileInfo(filePath).absolutePath());
 }
 
 // A line with each text starting at its column (counted from 1), spaces between.
-QString columns(std::initializer_list<std::pair<int, const char*>> texts)
-{
+QString columns(std::initializer_list<std::pair<int, const char*>> texts) {
     QString line;
     for (const auto& [column, text] : texts) {
         line = line.leftJustified(column - 1, QLatin1Char(' '));
@@ -38,44 +35,57 @@ QString columns(std::initializer_list<std::pair<int, const char*>> texts)
     return line;
 }
 
-QString procivText()
-{
+QString procivText() {
     // One line per entry of the MODULO MESSAGGIO form, in form order.
-    const char* const lines[] = {
-        "Esondazione torrente Cherasca",   // Emergenza
-        "AL-2024/117",                     // N. di identificazione
-        "", "X", "", "",                   // PA P U O
-        "X", "", "",                       // CT CTM RM
-        "Nizza Monferrato (AT)",           // Localita
-        "", "X",                           // Ordinario Urgente
-        "X", "", "",                       // Non classificato, Riservato, Segreto
-        "12/05/2024", "14.30", "14.45",    // Data, Ora, Ora di trasmissione
-        "C.O.M. Nizza Monferrato",         // DA
-        "Prefettura di Asti - Sala operativa", // A
-        "Sala Operativa Regionale",        // PERCO
-        "117/PC/24",                       // PROTOCOLLO
-        "Alle ore 14.10 il torrente Cherasca ha superato il livello di guardia",
-        "presso il ponte di via Mario Tacca. Evacuate per precauzione",
-        "12 famiglie di regione Bricco; 38 persone ospitate nella palestra",
-        "comunale. Strada provinciale 40 chiusa tra km 3 e km 5.",
-        "Operano sul posto 2 squadre di volontari e i Vigili del Fuoco.",
-        "Si richiedono 200 sacchi di sabbia e una motopompa da 1000 l/min.",
-        "Prossimo aggiornamento alle ore 16.00 o prima se necessario.",
-        "Referente: geom. Carlo Bianchi, tel. 0141 000000.",
-        "Città servita dal ponte radio R5, frequenza di lavoro 145.650 MHz.",
-        "Il Sindaco",                      // Firmato
-        "Il responsabile C.O.M.",          // Visto
-        "145.650", "IW1QXY",               // Ricezione MHz, Operatore
-        "Confermare la ricezione",         // NOTE
+    struct FormEntry {
+        const char* field;
+        const char* text;
+    };
+    constexpr FormEntry entries[] = {
+        {"Emergenza", "Esondazione torrente Cherasca"},
+        {"N° di identificazione", "AL-2024/117"},
+        {"PA", ""},
+        {"P", "X"},
+        {"U", ""},
+        {"O", ""},
+        {"CT", "X"},
+        {"CTM", ""},
+        {"RM", ""},
+        {"Località", "Nizza Monferrato (AT)"},
+        {"Ordinario", ""},
+        {"Urgente", "X"},
+        {"Non classificato", "X"},
+        {"Riservato", ""},
+        {"Segreto", ""},
+        {"Data", "12/05/2024"},
+        {"Ora", "14.30"},
+        {"Ora di trasmissione", "14.45"},
+        {"DA", "C.O.M. Nizza Monferrato"},
+        {"A", "Prefettura di Asti - Sala operativa"},
+        {"PERCO", "Sala Operativa Regionale"},
+        {"PROTOCOLLO", "117/PC/24"},
+        {"TESTO 1", "Alle ore 14.10 il torrente Cherasca ha superato il livello di guardia"},
+        {"TESTO 2", "presso il ponte di via Mario Tacca. Evacuate per precauzione"},
+        {"TESTO 3", "12 famiglie di regione Bricco; 38 persone ospitate nella palestra"},
+        {"TESTO 4", "comunale. Strada provinciale 40 chiusa tra km 3 e km 5."},
+        {"TESTO 5", "Operano sul posto 2 squadre di volontari e i Vigili del Fuoco."},
+        {"TESTO 6", "Si richiedono 200 sacchi di sabbia e una motopompa da 1000 l/min."},
+        {"TESTO 7", "Prossimo aggiornamento alle ore 16.00 o prima se necessario."},
+        {"TESTO 8", "Referente: geom. Carlo Bianchi, tel. 0141 000000."},
+        {"TESTO 9", "Città servita dal ponte radio R5, frequenza di lavoro 145.650 MHz."},
+        {"Firmato", "Il Sindaco"},
+        {"Visto", "Il responsabile C.O.M."},
+        {"Ricezione MHz", "145.650"},
+        {"Ricezione Operatore", "IW1QXY"},
+        {"NOTE", "Confermare la ricezione"},
     };
     QStringList text;
-    for (const char* line : lines)
-        text.append(QString::fromUtf8(line));
+    for (const FormEntry& entry : entries)
+        text.append(QString::fromUtf8(entry.text));
     return text.join(QLatin1Char('\n'));
 }
 
-QString rallyText()
-{
+QString rallyText() {
     // Columns as the timekeepers lay them out: F/I/T rows with hours, minutes, seconds, fraction, notes.
     QStringList text{
         QStringLiteral("RALLY DELLE COLLINE - CRONOMETRAGGIO"),
@@ -95,28 +105,33 @@ QString rallyText()
         const char* fNote2;
         const char* iNote2;
     };
+    // clang-format off
     const Car cars[] = {
-        {"  7", {"10", "31", "05", "4", "partenza"}, {"10", "33", "arrivo"}, {"00", "02", "47", "6", "tempo PS"},
-         "regolare", ""},
-        {" 12", {"10", "32", "05", "0", "partenza"}, {"10", "35", "arrivo"}, {"00", "02", "58", "1", "tempo PS"},
-         "", "foratura"},
-        {"105", {"10", "33", "05", "2", "partenza"}, {"10", "36", "arrivo"}, {"00", "03", "09", "9", "tempo PS"},
-         "", ""},
+        {"  7", {"10", "31", "05", "4", "partenza"}, {"10", "33", "arrivo"}, {"00", "02", "47", "6", "tempo PS"}, "regolare", ""},
+        {" 12", {"10", "32", "05", "0", "partenza"}, {"10", "35", "arrivo"}, {"00", "02", "58", "1", "tempo PS"}, "", "foratura"},
+        {"105", {"10", "33", "05", "2", "partenza"}, {"10", "36", "arrivo"}, {"00", "03", "09", "9", "tempo PS"}, "", ""},
     };
+    // clang-format on
     for (const Car& car : cars) {
-        text << QStringLiteral("----")
-             << columns({{1, "F"}, {17, car.f[0]}, {24, car.f[1]}, {31, car.f[2]}, {38, car.f[3]}, {43, car.f[4]}})
-             << columns({{1, "F"}, {43, car.fNote2}})
-             << columns({{1, "I"}, {5, car.race}, {17, car.i[0]}, {24, car.i[1]}, {43, car.i[2]}})
-             << columns({{1, "I"}, {43, car.iNote2}})
-             << columns({{1, "T"}, {17, car.t[0]}, {24, car.t[1]}, {31, car.t[2]}, {38, car.t[3]}, {43, car.t[4]}});
+        text
+            << QStringLiteral("----")
+            << columns(
+                   {{1, "F"}, {17, car.f[0]}, {24, car.f[1]}, {31, car.f[2]}, {38, car.f[3]}, {43, car.f[4]}})
+            << columns({{1, "F"}, {43, car.fNote2}})
+            << columns({{1, "I"}, {5, car.race}, {17, car.i[0]}, {24, car.i[1]}, {43, car.i[2]}})
+            << columns({{1, "I"}, {43, car.iNote2}})
+            << columns({{1, "T"},
+                        {17, car.t[0]},
+                        {24, car.t[1]},
+                        {31, car.t[2]},
+                        {38, car.t[3]},
+                        {43, car.t[4]}});
     }
     text << QStringLiteral("----") << QString() << QString() << columns({{5, "LEF"}});
     return text.join(QLatin1Char('\n'));
 }
 
-QString plainText()
-{
+QString plainText() {
     return QStringLiteral("Buongiorno a tutti,\n"
                           "domenica 19 maggio esercitazione provinciale di protezione civile.\n"
                           "Ritrovo:\tore 8.00\tsede ARI di Asti\n"
@@ -128,8 +143,7 @@ QString plainText()
 
 } // namespace
 
-QByteArray encodeRecord(const DirectoryRecord& record)
-{
+QByteArray encodeRecord(const DirectoryRecord& record) {
     QByteArray bytes(recordLength, '\0');
     const auto number = static_cast<quint32>(record.number);
     for (int i = 0; i < 4; ++i)
@@ -141,22 +155,19 @@ QByteArray encodeRecord(const DirectoryRecord& record)
     return bytes;
 }
 
-Result<qint32> nextMessageNumber(const QString& stationFolder)
-{
+Result<qint32> nextMessageNumber(const QString& stationFolder) {
     MessageDirectory directory(stationFolder);
     if (!directory.opened())
         return directory.opened().failure();
     qint32 highest = 0;
-    const Status scanned = directory.forEachRecord([&](const DirectoryRecord& record) {
-        highest = qMax(highest, record.number);
-    });
+    const Status scanned = directory.forEachRecord(
+        [&](const DirectoryRecord& record) { highest = qMax(highest, record.number); });
     if (!scanned)
         return scanned.failure();
     return highest + 1;
 }
 
-Status writeMessageText(const QString& stationFolder, qint32 number, const QString& text)
-{
+Status writeMessageText(const QString& stationFolder, qint32 number, const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QByteArray bytes;
@@ -173,8 +184,7 @@ Status writeMessageText(const QString& stationFolder, qint32 number, const QStri
     return success();
 }
 
-Status appendRecord(const QString& stationFolder, const DirectoryRecord& record)
-{
+Status appendRecord(const QString& stationFolder, const DirectoryRecord& record) {
     QFile file(stationFilePath(stationFolder, directoryName));
     if (!makeParentFolder(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Append) ||
         file.write(encodeRecord(record)) != recordLength)
@@ -182,8 +192,7 @@ Status appendRecord(const QString& stationFolder, const DirectoryRecord& record)
     return success();
 }
 
-Result<qint32> sendMessage(const QString& stationFolder, const OutgoingMessage& message)
-{
+Result<qint32> sendMessage(const QString& stationFolder, const OutgoingMessage& message) {
     qint32 number = message.number;
     if (number == 0) {
         const Result<qint32> next = nextMessageNumber(stationFolder);
@@ -193,36 +202,51 @@ Result<qint32> sendMessage(const QString& stationFolder, const OutgoingMessage& 
     }
     if (const Status written = writeMessageText(stationFolder, number, message.text); !written)
         return written.failure();
-    if (const Status appended =
-            appendRecord(stationFolder, {number, message.destination, message.route, message.sender, message.title});
+    if (const Status appended = appendRecord(
+            stationFolder, {number, message.destination, message.route, message.sender, message.title});
         !appended)
         return appended.failure();
     return number;
 }
 
-OutgoingMessage sampleMessage(SampleKind kind)
-{
+OutgoingMessage sampleMessage(SampleKind kind) {
     switch (kind) {
     case SampleKind::Prociv:
-        return {0, QStringLiteral("PROCIV"), QStringLiteral("IR1UAW"), QStringLiteral("IW1QXY"),
-                QStringLiteral("Esondazione Cherasca - situazione ore 14.30"), procivText()};
+        return {0,
+                QStringLiteral("PROCIV"),
+                QStringLiteral("IR1UAW"),
+                QStringLiteral("IW1QXY"),
+                QStringLiteral("Esondazione Cherasca - situazione ore 14.30"),
+                procivText()};
     case SampleKind::Rally:
-        return {0, QStringLiteral("RALLY"), QStringLiteral("IR1UAW"), QStringLiteral("IZ1RTC"),
-                QStringLiteral("PS 7 stop - foglio 3"), rallyText()};
+        return {0,
+                QStringLiteral("RALLY"),
+                QStringLiteral("IR1UAW"),
+                QStringLiteral("IZ1RTC"),
+                QStringLiteral("PS 7 stop - foglio 3"),
+                rallyText()};
     case SampleKind::Plain:
-        return {0, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
-                QStringLiteral("Esercitazione provinciale del 19 maggio"), plainText()};
+        return {0,
+                QStringLiteral("ALL"),
+                QStringLiteral("ITA"),
+                QStringLiteral("IW1QXY"),
+                QStringLiteral("Esercitazione provinciale del 19 maggio"),
+                plainText()};
     case SampleKind::OwnStation:
         break;
     }
-    return {0, QStringLiteral("ALL"), QStringLiteral("ITA"), QString::fromLatin1(demoCallsign),
-            QStringLiteral("Prova dalla stazione"), QStringLiteral("Messaggio di prova della stazione.\n73")};
+    return {0,
+            QStringLiteral("ALL"),
+            QStringLiteral("ITA"),
+            QString::fromLatin1(demoCallsign),
+            QStringLiteral("Prova dalla stazione"),
+            QStringLiteral("Messaggio di prova della stazione.\n73")};
 }
 
-Status createDemoStation(const QString& stationFolder)
-{
+Status createDemoStation(const QString& stationFolder) {
     if (QFileInfo::exists(stationFilePath(stationFolder, directoryName)))
-        return Failure{QStringLiteral("La cartella %1 contiene già una directory dei messaggi").arg(stationFolder)};
+        return Failure{
+            QStringLiteral("La cartella %1 contiene già una directory dei messaggi").arg(stationFolder)};
     QStringList settings = defaultLines(Edition::Main);
     settings[1] = QStringLiteral("ALL");
     if (!QDir().mkpath(stationFolder))

@@ -11,8 +11,7 @@ constexpr std::array<char16_t, 32> highControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char encodeOne(char16_t code)
-{
+char encodeOne(char16_t code) {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
         return static_cast<char>(code);
     for (std::size_t i = 0; i < highControls.size(); ++i) {
@@ -24,24 +23,21 @@ char encodeOne(char16_t code)
 
 } // namespace
 
-QChar decode1252(char byte)
-{
+QChar decode1252(char byte) {
     const auto value = static_cast<unsigned char>(byte);
     if (value >= 0x80 && value < 0xA0)
         return QChar(highControls[value - 0x80]);
     return QChar(value);
 }
 
-QString decode1252(const QByteArray& bytes)
-{
+QString decode1252(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         text[i] = decode1252(bytes[i]);
     return text;
 }
 
-QByteArray encode1252(const QString& text)
-{
+QByteArray encode1252(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         bytes[i] = encodeOne(text[i].unicode());

@@ -8,7 +8,7 @@
 
 // A station folder in a temporary directory, written the way NODARIA writes it.
 class StationFixture {
-public:
+  public:
     QString folder() const { return dir_.path(); }
 
     // Text file and record; returns the number used.
@@ -22,6 +22,6 @@ public:
     // A file below the folder by its host path ("mail/00000001.MES").
     void writeFile(const QString& relativePath, const QByteArray& bytes);
 
-private:
+  private:
     QTemporaryDir dir_;
 };

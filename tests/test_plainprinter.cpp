@@ -17,8 +17,7 @@ struct Word {
 using Page = QList<Word>;
 
 // The words of every page with their top-left corners in points, as pdftotext reads them back.
-QList<Page> pdfPages(const QString& pdf)
-{
+QList<Page> pdfPages(const QString& pdf) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     process.waitForFinished();
@@ -30,21 +29,20 @@ QList<Page> pdfPages(const QString& pdf)
         if (match.captured().startsWith(QLatin1String("<page")))
             pages.append(Page());
         else
-            pages.back().append({match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
+            pages.back().append(
+                {match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
     }
     return pages;
 }
 
-QString layoutText(const QString& pdf)
-{
+QString layoutText(const QString& pdf) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     process.waitForFinished();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-const Word* find(const Page& page, const QString& text)
-{
+const Word* find(const Page& page, const QString& text) {
     for (const Word& word : page) {
         if (word.text == text)
             return &word;
@@ -60,8 +58,7 @@ class TestPlainPrinter : public QObject {
     StationFixture* station = nullptr;
     PrintTarget* target = nullptr;
 
-    CurrentMessage message(const QString& text, qint32 number = 123)
-    {
+    CurrentMessage message(const QString& text, qint32 number = 123) {
         station->append({number, "ALL", "ITA", "IW1QXY", "Titolo", text});
         CurrentMessage current;
         current.number = number;
@@ -69,34 +66,31 @@ class TestPlainPrinter : public QObject {
         return current;
     }
     QString pdfFolder() const { return QDir(station->folder()).filePath(QStringLiteral("stampe")); }
-    static PlainLayout layout(const QString& header, const QString& margin)
-    {
+    static PlainLayout layout(const QString& header, const QString& margin) {
         return {header, margin, QStringLiteral("Courier New"), 10};
     }
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         station = new StationFixture;
         target = new PrintTarget(station->folder());
         target->useFolder(pdfFolder());
     }
-    void cleanup()
-    {
+    void cleanup() {
         delete target;
         delete station;
     }
 
-    void longListing()
-    {
+    void longListing() {
         QStringList lines{QStringLiteral("A\tB"), QStringLiteral("x\x01y"), QString()};
         for (int i = 1; i <= 150; ++i)
             lines << QStringLiteral("riga%1").arg(i);
         lines << QStringLiteral("ultima");
         // No line end after the last line.
-        station->writeFile(QStringLiteral("mail/00000123.MES"), lines.join(QStringLiteral("\r\n")).toLatin1());
+        station->writeFile(QStringLiteral("mail/00000123.MES"),
+                           lines.join(QStringLiteral("\r\n")).toLatin1());
         CurrentMessage current;
         current.number = 123;
         current.textPath = messageTextPath(123);
@@ -137,29 +131,34 @@ private slots:
                 printedLines << line.trimmed();
         }
         QStringList expected = lines;
-        expected.replace(0, QStringLiteral("A"));        // the tab's spacing is checked above
-        expected.replace(1, QStringLiteral("xy"));       // the control character is not printed
+        expected.replace(0, QStringLiteral("A"));  // the tab's spacing is checked above
+        expected.replace(1, QStringLiteral("xy")); // the control character is not printed
         expected.removeAll(QString());
         printedLines.replace(0, printedLines[0].left(1));
         QCOMPARE(printedLines, expected);
     }
 
-    void fieldsReadLikeNumbers_data()
-    {
+    void fieldsReadLikeNumbers_data() {
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("margin");
         QTest::addColumn<int>("headerLines");
         QTest::addColumn<int>("marginSpaces");
-        QTest::newRow("defaults") << "3" << "0" << 3 << 0;
-        QTest::newRow("fraction of header lines") << " 2.5 " << "0" << 2 << 0;
-        QTest::newRow("no header lines") << "-1" << "0" << 0 << 0;
-        QTest::newRow("margin abc") << "0" << "abc" << 0 << 0;
-        QTest::newRow("margin with text after") << "0" << "3 spazi" << 0 << 3;
-        QTest::newRow("margin half to even") << "0" << "2.5" << 0 << 2;
-        QTest::newRow("margin spaces ignored") << "0" << " 1 2" << 0 << 12;
+        QTest::newRow("defaults") << "3"
+                                  << "0" << 3 << 0;
+        QTest::newRow("fraction of header lines") << " 2.5 "
+                                                  << "0" << 2 << 0;
+        QTest::newRow("no header lines") << "-1"
+                                         << "0" << 0 << 0;
+        QTest::newRow("margin abc") << "0"
+                                    << "abc" << 0 << 0;
+        QTest::newRow("margin with text after") << "0"
+                                                << "3 spazi" << 0 << 3;
+        QTest::newRow("margin half to even") << "0"
+                                             << "2.5" << 0 << 2;
+        QTest::newRow("margin spaces ignored") << "0"
+                                               << " 1 2" << 0 << 12;
     }
-    void fieldsReadLikeNumbers()
-    {
+    void fieldsReadLikeNumbers() {
         QFETCH(QString, header);
         QFETCH(QString, margin);
         QFETCH(int, headerLines);
@@ -175,37 +174,38 @@ private slots:
         QVERIFY(qAbs(page[0].x - marginSpaces * column) < 0.1 * (marginSpaces + 1));
     }
 
-    void failures_data()
-    {
+    void failures_data() {
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("margin");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("header abc") << "abc" << "0" << QString::fromUtf8("Righe intestazione: «abc» non è un numero");
-        QTest::newRow("header empty") << "" << "0" << QString::fromUtf8("Righe intestazione: «» non è un numero");
-        QTest::newRow("negative margin") << "3" << "-2" << QString::fromUtf8("Margine sinistro: «-2» è negativo");
+        QTest::newRow("header abc") << "abc"
+                                    << "0" << QString::fromUtf8("Righe intestazione: «abc» non è un numero");
+        QTest::newRow("header empty") << ""
+                                      << "0" << QString::fromUtf8("Righe intestazione: «» non è un numero");
+        QTest::newRow("negative margin") << "3"
+                                         << "-2" << QString::fromUtf8("Margine sinistro: «-2» è negativo");
     }
-    void failures()
-    {
+    void failures() {
         QFETCH(QString, header);
         QFETCH(QString, margin);
         QFETCH(QString, problem);
-        const Result<QString> printed = printPlain(*target, station->folder(), message("testo"), layout(header, margin));
+        const Result<QString> printed =
+            printPlain(*target, station->folder(), message("testo"), layout(header, margin));
         QVERIFY(!printed.ok());
         QCOMPARE(printed.errorMessage(), problem);
         QVERIFY(QDir(pdfFolder()).entryList(QDir::Files).isEmpty()); // no job was started
     }
 
-    void missingText()
-    {
+    void missingText() {
         CurrentMessage current;
         current.number = 5;
         current.textPath = messageTextPath(5);
         const Result<QString> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
-        QCOMPARE(printed.errorMessage(), QStringLiteral("Il testo del messaggio mail\\00000005.MES non esiste"));
+        QCOMPARE(printed.errorMessage(),
+                 QStringLiteral("Il testo del messaggio mail\\00000005.MES non esiste"));
     }
 
-    void filesNeverOverwritten()
-    {
+    void filesNeverOverwritten() {
         const CurrentMessage current = message("testo");
         const QString first = printPlain(*target, station->folder(), current, layout("0", "0")).value();
         const QString second = printPlain(*target, station->folder(), current, layout("0", "0")).value();
@@ -222,8 +222,7 @@ private slots:
         QVERIFY(target->describe().startsWith(QStringLiteral("file PDF in ")));
     }
 
-    void pdfJobIsAWholeA4Page()
-    {
+    void pdfJobIsAWholeA4Page() {
         const Result<PrintJob> job = target->newJob(1, JobKind::Plain);
         const QPrinter& printer = *job.value().printer;
         QCOMPARE(printer.resolution(), 300);

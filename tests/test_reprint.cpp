@@ -9,9 +9,8 @@ Q_DECLARE_METATYPE(Edition)
 class TestReprint : public QObject {
     Q_OBJECT
 
-private slots:
-    void parse_data()
-    {
+  private slots:
+    void parse_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("number"); // -1: not a number
         QTest::newRow("1234") << "1234" << 1234;
@@ -26,8 +25,7 @@ private slots:
         QTest::newRow("digits then text") << "12a" << -1;
         QTest::newRow("inner space") << "1 2" << -1;
     }
-    void parse()
-    {
+    void parse() {
         QFETCH(QString, answer);
         QFETCH(int, number);
         const std::optional<qint32> parsed = parseMessageNumber(answer);
@@ -37,8 +35,7 @@ private slots:
             QCOMPARE(parsed.value(), number);
     }
 
-    void lastRecordWithTheNumberWins()
-    {
+    void lastRecordWithTheNumberWins() {
         StationFixture station;
         station.append({42, "PROCIV", "IR1UAW", "IW1QXY", "Primo", "a"});
         station.append({43, "ALL", "", "IW1QXY", "Altro", "b"});
@@ -53,8 +50,7 @@ private slots:
         QCOMPARE(current.textPath, QStringLiteral("mail\\00000042.MES"));
     }
 
-    void numberNotInTheDirectory()
-    {
+    void numberNotInTheDirectory() {
         StationFixture station;
         station.append(QStringLiteral("ALL"));
         CurrentMessage current;
@@ -65,8 +61,7 @@ private slots:
         QCOMPARE(current.textPath, QStringLiteral("mail\\00000001.MES")); // left as it was
     }
 
-    void route_data()
-    {
+    void route_data() {
         QTest::addColumn<QString>("destination");
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<Route>("route");
@@ -80,8 +75,7 @@ private slots:
         QTest::newRow("PROCIVX, PROCIV only") << "PROCIVX" << Edition::ProcivOnly << Route::Prociv;
         QTest::newRow("ALL") << QString::fromLatin1("ALL\0\0\0\0", 7) << Edition::Main << Route::Plain;
     }
-    void route()
-    {
+    void route() {
         QFETCH(QString, destination);
         QFETCH(Edition, edition);
         QFETCH(Route, route);

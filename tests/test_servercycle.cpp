@@ -10,8 +10,7 @@ Q_DECLARE_METATYPE(Edition)
 
 namespace {
 
-TickInputs inputs(const QString& destinations = QStringLiteral("ALL"), qint64 nowMs = 0)
-{
+TickInputs inputs(const QString& destinations = QStringLiteral("ALL"), qint64 nowMs = 0) {
     TickInputs in;
     in.destinations = destinations;
     in.callsign = QStringLiteral("QX0ABC");
@@ -22,8 +21,7 @@ TickInputs inputs(const QString& destinations = QStringLiteral("ALL"), qint64 no
 // A started cycle over a station that already holds `existing` records.
 struct Running {
     explicit Running(int existing = 0, Edition edition = Edition::Main)
-        : cycle(edition)
-    {
+        : cycle(edition) {
         for (int i = 0; i < existing; ++i)
             station.append(QStringLiteral("ALL"));
         if (!cycle.start(station.folder()))
@@ -41,9 +39,8 @@ struct Running {
 class TestServerCycle : public QObject {
     Q_OBJECT
 
-private slots:
-    void onlyMessagesAfterStartOneEachTick()
-    {
+  private slots:
+    void onlyMessagesAfterStartOneEachTick() {
         Running run(10);
         QCOMPARE(run.cycle.lastExamined(), qint64(10));
         for (int i = 0; i < 3; ++i)
@@ -62,8 +59,7 @@ private slots:
         QCOMPARE(run.cycle.lastExamined(), qint64(13));
     }
 
-    void truncatedDirectoryFollowsPositions()
-    {
+    void truncatedDirectoryFollowsPositions() {
         Running run(20);
         run.station.truncateDirectory(12);
         const TickResult shrunk = run.tick();
@@ -73,8 +69,7 @@ private slots:
         QCOMPARE(run.tick().examined.value().number, 13);
     }
 
-    void emptyDirectoryResetsToZero()
-    {
+    void emptyDirectoryResetsToZero() {
         Running run(5);
         run.station.truncateDirectory(0);
         QCOMPARE(run.tick().recordCountText, QStringLiteral("0"));
@@ -83,8 +78,7 @@ private slots:
         QCOMPARE(run.tick().examined.value().number, 1);
     }
 
-    void missingDirectoryIsEmpty()
-    {
+    void missingDirectoryIsEmpty() {
         ServerCycle cycle(Edition::Main);
         StationFixture station;
         QVERIFY(cycle.start(station.folder()).ok());
@@ -94,8 +88,7 @@ private slots:
         QCOMPARE(result.recordCountText, QStringLiteral("0"));
     }
 
-    void incompleteRecordWaitsForTheNextTick()
-    {
+    void incompleteRecordWaitsForTheNextTick() {
         Running run(10);
         const QByteArray record = encodeRecord({11, "ALL", "ITA", "IW1QXY", "Titolo"});
         run.station.writeFile(QStringLiteral("mail/00000011.MES"), "Riga\r\n");
@@ -111,27 +104,37 @@ private slots:
         QCOMPARE(whole.route, Route::Plain);
     }
 
-    void routes_data()
-    {
+    void routes_data() {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<QString>("destinations");
         QTest::addColumn<Route>("route");
-        QTest::newRow("PROCIV") << Edition::Main << "PROCIV" << "-" << Route::Prociv;
-        QTest::newRow("prociv lower case") << Edition::Main << "prociv" << "-" << Route::Prociv;
-        QTest::newRow("PROCIV2 is not PROCIV") << Edition::Main << "PROCIV2" << "-" << Route::None;
-        QTest::newRow("PROCIV2 listed") << Edition::Main << "PROCIV2" << "procIV2" << Route::Plain;
-        QTest::newRow("RALLY") << Edition::Main << "RALLY" << "-" << Route::Rally;
-        QTest::newRow("ALL inside RALLY PROCIV") << Edition::Club << "ALL" << "RALLY PROCIV" << Route::Plain;
-        QTest::newRow("default - prints nothing") << Edition::Main << "ALL" << "-" << Route::None;
-        QTest::newRow("destination -") << Edition::Main << "-" << "-" << Route::Plain;
-        QTest::newRow("A-B is not inside -") << Edition::Main << "A-B" << "-" << Route::None;
-        QTest::newRow("not listed") << Edition::Main << "IK1ABC" << "ALL RALLY" << Route::None;
-        QTest::newRow("PROCIV only: RALLY not listed") << Edition::ProcivOnly << "RALLY" << "-" << Route::None;
-        QTest::newRow("PROCIV only: RALLY plain") << Edition::ProcivOnly << "RALLY" << "RALLY" << Route::Plain;
+        QTest::newRow("PROCIV") << Edition::Main << "PROCIV"
+                                << "-" << Route::Prociv;
+        QTest::newRow("prociv lower case") << Edition::Main << "prociv"
+                                           << "-" << Route::Prociv;
+        QTest::newRow("PROCIV2 is not PROCIV") << Edition::Main << "PROCIV2"
+                                               << "-" << Route::None;
+        QTest::newRow("PROCIV2 listed") << Edition::Main << "PROCIV2"
+                                        << "procIV2" << Route::Plain;
+        QTest::newRow("RALLY") << Edition::Main << "RALLY"
+                               << "-" << Route::Rally;
+        QTest::newRow("ALL inside RALLY PROCIV") << Edition::Club << "ALL"
+                                                 << "RALLY PROCIV" << Route::Plain;
+        QTest::newRow("default - prints nothing") << Edition::Main << "ALL"
+                                                  << "-" << Route::None;
+        QTest::newRow("destination -") << Edition::Main << "-"
+                                       << "-" << Route::Plain;
+        QTest::newRow("A-B is not inside -") << Edition::Main << "A-B"
+                                             << "-" << Route::None;
+        QTest::newRow("not listed") << Edition::Main << "IK1ABC"
+                                    << "ALL RALLY" << Route::None;
+        QTest::newRow("PROCIV only: RALLY not listed") << Edition::ProcivOnly << "RALLY"
+                                                       << "-" << Route::None;
+        QTest::newRow("PROCIV only: RALLY plain") << Edition::ProcivOnly << "RALLY"
+                                                  << "RALLY" << Route::Plain;
     }
-    void routes()
-    {
+    void routes() {
         QFETCH(Edition, edition);
         QFETCH(QString, destination);
         QFETCH(QString, destinations);
@@ -140,7 +143,8 @@ private slots:
         const qint32 number = run.station.append(destination);
         const TickResult result = run.tick(inputs(destinations));
         QCOMPARE(result.route, route);
-        QCOMPARE(result.examined.value().destination, destination + QString(7 - destination.size(), QChar(0)));
+        QCOMPARE(result.examined.value().destination,
+                 destination + QString(7 - destination.size(), QChar(0)));
         if (route == Route::None) {
             QVERIFY(run.current.textPath.isEmpty());
             return;
@@ -151,15 +155,13 @@ private slots:
         QCOMPARE(run.current.textPath, messageTextPath(number));
     }
 
-    void ownMessagesSkipped_data()
-    {
+    void ownMessagesSkipped_data() {
         QTest::addColumn<QString>("destination");
         QTest::newRow("PROCIV") << "PROCIV";
         QTest::newRow("RALLY") << "RALLY";
         QTest::newRow("plain") << "ALL";
     }
-    void ownMessagesSkipped()
-    {
+    void ownMessagesSkipped() {
         QFETCH(QString, destination);
         Running run;
         run.station.append(destination, QStringLiteral("qx0abc"));
@@ -175,8 +177,7 @@ private slots:
         QVERIFY(run.tick(printOwn).route != Route::None);
     }
 
-    void previewByEdition_data()
-    {
+    void previewByEdition_data() {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<bool>("preview");
@@ -185,8 +186,7 @@ private slots:
         QTest::newRow("PROCIV only PROCIV") << Edition::ProcivOnly << "PROCIV" << false;
         QTest::newRow("PROCIV only plain") << Edition::ProcivOnly << "ALL" << true;
     }
-    void previewByEdition()
-    {
+    void previewByEdition() {
         QFETCH(Edition, edition);
         QFETCH(QString, destination);
         QFETCH(bool, preview);
@@ -199,8 +199,7 @@ private slots:
         QCOMPARE(result.openPreview, preview);
     }
 
-    void plainPreviewGetsCleanedFields()
-    {
+    void plainPreviewGetsCleanedFields() {
         Running run;
         run.station.append(QStringLiteral("ALL"));
         run.station.append(QStringLiteral("ALL"));
@@ -214,8 +213,7 @@ private slots:
         QCOMPARE(run.current.route, QStringLiteral("ITA"));
     }
 
-    void missingTextWaitsThenGivesUp()
-    {
+    void missingTextWaitsThenGivesUp() {
         Running run(10);
         run.station.appendRecordOnly(11, QStringLiteral("PROCIV"));
         run.station.append(QStringLiteral("ALL"));
@@ -229,15 +227,15 @@ private slots:
         }
         const TickResult givenUp = run.tick(inputs(QStringLiteral("ALL"), 31000));
         QCOMPARE(givenUp.route, Route::None);
-        QCOMPARE(givenUp.problem.value(), QStringLiteral("Testo del messaggio 11 non trovato: messaggio non stampato"));
+        QCOMPARE(givenUp.problem.value(),
+                 QStringLiteral("Testo del messaggio 11 non trovato: messaggio non stampato"));
         QCOMPARE(run.cycle.lastExamined(), qint64(11));
         const TickResult next = run.tick(inputs(QStringLiteral("ALL"), 36000));
         QCOMPARE(next.examined.value().number, 12);
         QCOMPARE(next.route, Route::Plain);
     }
 
-    void textArrivingDuringTheWaitIsPrinted()
-    {
+    void textArrivingDuringTheWaitIsPrinted() {
         Running run;
         run.station.appendRecordOnly(1, QStringLiteral("RALLY"));
         QVERIFY(run.tick(inputs(QStringLiteral("ALL"), 0)).problem);
@@ -248,8 +246,7 @@ private slots:
         QCOMPARE(run.current.textPath, QStringLiteral("mail\\00000001.MES"));
     }
 
-    void unprintedMessagesNeverWait()
-    {
+    void unprintedMessagesNeverWait() {
         Running run;
         run.station.appendRecordOnly(1, QStringLiteral("IK1ABC"));
         const TickResult notListed = run.tick(inputs(QStringLiteral("-")));
@@ -262,8 +259,7 @@ private slots:
         QCOMPARE(run.cycle.lastExamined(), qint64(2));
     }
 
-    void unreadableDirectoryIsAProblem()
-    {
+    void unreadableDirectoryIsAProblem() {
         Running run(3);
         QDir system(QDir(run.station.folder()).filePath(QStringLiteral("system")));
         QVERIFY(system.remove(QStringLiteral("nodaria.dms")));
@@ -274,15 +270,13 @@ private slots:
         QCOMPARE(run.cycle.lastExamined(), qint64(3));
     }
 
-    void startRoundsHalfToEven_data()
-    {
+    void startRoundsHalfToEven_data() {
         QTest::addColumn<int>("records");
         QTest::addColumn<qint64>("lastExamined");
         QTest::newRow("10.5") << 10 << qint64(10);
         QTest::newRow("11.5") << 11 << qint64(12);
     }
-    void startRoundsHalfToEven()
-    {
+    void startRoundsHalfToEven() {
         QFETCH(int, records);
         QFETCH(qint64, lastExamined);
         Running run(records);

@@ -7,14 +7,12 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString iniPath(const StationFixture& station)
-{
+QString iniPath(const StationFixture& station) {
     return QDir(station.folder()).filePath(QStringLiteral("tablino.ini"));
 }
 
@@ -23,18 +21,19 @@ QString iniPath(const StationFixture& station)
 class TestSettings : public QObject {
     Q_OBJECT
 
-private slots:
-    void reading_data()
-    {
+  private slots:
+    void reading_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("firstFive");
         QTest::addColumn<int>("fontSize");
         QTest::newRow("defaults") << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCourier New\r\n10\r\n")
                                   << QStringList{"QX0ABC", "-", "3", "0", "Courier New"} << 10;
-        QTest::newRow("spaces inside kept") << QByteArray("QX0ABC\r\nRALLY PROCIV\r\n3\r\n0\r\nCourier New\r\n 12 \r\n")
-                                            << QStringList{"QX0ABC", "RALLY PROCIV", "3", "0", "Courier New"} << 12;
-        QTest::newRow("leading spaces skipped") << QByteArray("   QX0ABC\r\n  ALL\r\n3\r\n0\r\nArial\r\n10\r\n")
-                                                << QStringList{"QX0ABC", "ALL", "3", "0", "Arial"} << 10;
+        QTest::newRow("spaces inside kept")
+            << QByteArray("QX0ABC\r\nRALLY PROCIV\r\n3\r\n0\r\nCourier New\r\n 12 \r\n")
+            << QStringList{"QX0ABC", "RALLY PROCIV", "3", "0", "Courier New"} << 12;
+        QTest::newRow("leading spaces skipped")
+            << QByteArray("   QX0ABC\r\n  ALL\r\n3\r\n0\r\nArial\r\n10\r\n")
+            << QStringList{"QX0ABC", "ALL", "3", "0", "Arial"} << 10;
         QTest::newRow("comma starts the next value")
             << QByteArray("QX0ABC\r\nRALLY,PROCIV\r\n3\r\n0\r\nCourier New\r\n10\r\n")
             << QStringList{"QX0ABC", "RALLY", "PROCIV", "3", "0"} << 10;
@@ -47,13 +46,14 @@ private slots:
         QTest::newRow("size with a fraction loads as 10")
             << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCourier New\r\n12.5\r\n")
             << QStringList{"QX0ABC", "-", "3", "0", "Courier New"} << 10;
-        QTest::newRow("LF only and no final line end") << QByteArray("QX0ABC\n-\n3\n0\nCourier New\n14")
-                                                       << QStringList{"QX0ABC", "-", "3", "0", "Courier New"} << 14;
-        QTest::newRow("Windows-1252") << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCitt\xe0 Sans\r\n10\r\n")
-                                      << QStringList{"QX0ABC", "-", "3", "0", QString::fromUtf8("Città Sans")} << 10;
+        QTest::newRow("LF only and no final line end")
+            << QByteArray("QX0ABC\n-\n3\n0\nCourier New\n14")
+            << QStringList{"QX0ABC", "-", "3", "0", "Courier New"} << 14;
+        QTest::newRow("Windows-1252")
+            << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCitt\xe0 Sans\r\n10\r\n")
+            << QStringList{"QX0ABC", "-", "3", "0", QString::fromUtf8("Città Sans")} << 10;
     }
-    void reading()
-    {
+    void reading() {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, firstFive);
         QFETCH(int, fontSize);
@@ -65,22 +65,19 @@ private slots:
         QCOMPARE(int(settings->fontSize), fontSize);
     }
 
-    void fewerThanSixValues()
-    {
+    void fewerThanSixValues() {
         QVERIFY(!parseSettings("QX0ABC\r\n-\r\n3\r\n0\r\nCourier New\r\n"));
         QVERIFY(!parseSettings(QByteArray()));
     }
 
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<QString>("destinations");
         QTest::newRow("plain") << QStringLiteral("RALLY PROCIV");
         QTest::newRow("comma typed in") << QStringLiteral("RALLY,PROCIV");
         QTest::newRow("leading quote") << QStringLiteral("\"ALL");
         QTest::newRow("quotes and comma") << QStringLiteral("\"A\",B\"");
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(QString, destinations);
         Settings inUse;
         inUse.callsign = QStringLiteral("IW1QXY");
@@ -96,34 +93,31 @@ private slots:
         QCOMPARE(int(read->fontSize), 12);
     }
 
-    void sizeWrittenWithSignPlace()
-    {
+    void sizeWrittenWithSignPlace() {
         const QStringList lines = linesFromMainWindow(Settings{}, "-", "3", "0");
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[5], QStringLiteral(" 10 "));
         QVERIFY(formatSettings(lines).endsWith("\r\nCourier New\r\n 10 \r\n"));
     }
 
-    void dialogWritesItsBoxes()
-    {
+    void dialogWritesItsBoxes() {
         Settings loaded;
         loaded.destinations = QStringLiteral("ALL");
         const QStringList lines = linesFromDialog(loaded, "IK1ABC", "Arial", "11");
         QCOMPARE(lines, (QStringList{"IK1ABC", "ALL", "3", "0", "Arial", "11"}));
     }
 
-    void firstStartWritesDefaults_data()
-    {
+    void firstStartWritesDefaults_data() {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("main") << Edition::Main << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCourier New\r\n10\r\n");
+        QTest::newRow("main") << Edition::Main
+                              << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCourier New\r\n10\r\n");
         QTest::newRow("club") << Edition::Club
                               << QByteArray("QX0ABC\r\nRALLY PROCIV\r\n3\r\n0\r\nCourier New\r\n10\r\n");
         QTest::newRow("PROCIV only") << Edition::ProcivOnly
                                      << QByteArray("QX0ABC\r\n-\r\n3\r\n0\r\nCourier New\r\n10\r\n");
     }
-    void firstStartWritesDefaults()
-    {
+    void firstStartWritesDefaults() {
         QFETCH(Edition, edition);
         QFETCH(QByteArray, file);
         StationFixture station;
@@ -135,16 +129,14 @@ private slots:
         QCOMPARE(loaded.value().leftMargin, QStringLiteral("0"));
     }
 
-    void shortFileAtStartupIsRewritten()
-    {
+    void shortFileAtStartupIsRewritten() {
         StationFixture station;
         station.writeFile(QStringLiteral("tablino.ini"), "IK1ABC\r\nALL\r\n");
         QCOMPARE(loadAtStartup(station.folder(), Edition::Main).value().callsign, QStringLiteral("QX0ABC"));
         QCOMPARE(parseSettings(fileBytes(iniPath(station)))->destinations, QStringLiteral("-"));
     }
 
-    void existingFileKeptAtStartup()
-    {
+    void existingFileKeptAtStartup() {
         StationFixture station;
         station.writeFile(QStringLiteral("TABLINO.INI"), "IK1ABC\r\nALL\r\n2\r\n1\r\nArial\r\n 9 \r\n");
         const Result<Settings> loaded = loadAtStartup(station.folder(), Edition::Main);
@@ -153,8 +145,7 @@ private slots:
         QVERIFY(!QFile::exists(iniPath(station))); // found as TABLINO.INI, no second file
     }
 
-    void laterLoadReportsAndWritesNothing()
-    {
+    void laterLoadReportsAndWritesNothing() {
         StationFixture station;
         Result<Settings> missing = loadSettings(station.folder());
         QVERIFY(!missing.ok());
@@ -164,10 +155,10 @@ private slots:
         QVERIFY(!loadSettings(station.folder()).ok());
     }
 
-    void writeThenLoad()
-    {
+    void writeThenLoad() {
         StationFixture station;
-        QVERIFY(writeSettings(station.folder(), {"IK1ABC", "RALLY,PROCIV", "3", "0", "Courier New", " 10 "}).ok());
+        QVERIFY(writeSettings(station.folder(), {"IK1ABC", "RALLY,PROCIV", "3", "0", "Courier New", " 10 "})
+                    .ok());
         const Result<Settings> loaded = loadSettings(station.folder());
         QCOMPARE(loaded.value().callsign, QStringLiteral("IK1ABC"));
         QCOMPARE(loaded.value().destinations, QStringLiteral("RALLY,PROCIV"));

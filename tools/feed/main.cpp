@@ -19,21 +19,19 @@ const char usageText[] =
     "  tablino-feed demo STAZIONE             crea una stazione di prova nuova\n"
     "  tablino-feed run STAZIONE [--every S]  aggiunge un messaggio di prova ogni S secondi (7)\n";
 
-int usage(const QString& problem)
-{
+int usage(const QString& problem) {
     std::fprintf(stderr, "tablino-feed: %s\n%s", qPrintable(problem), usageText);
     return 2;
 }
 
-int failed(const QString& problem)
-{
+int failed(const QString& problem) {
     std::fprintf(stderr, "tablino-feed: %s\n", qPrintable(problem));
     return 1;
 }
 
 // "--name value" pairs; nullopt (with the reason) for anything else.
-std::optional<QHash<QString, QString>> options(const QStringList& args, const QStringList& known, QString& problem)
-{
+std::optional<QHash<QString, QString>> options(const QStringList& args, const QStringList& known,
+                                               QString& problem) {
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); i += 2) {
         if (!known.contains(args[i])) {
@@ -49,17 +47,16 @@ std::optional<QHash<QString, QString>> options(const QStringList& args, const QS
     return values;
 }
 
-void report(qint32 number, const OutgoingMessage& message)
-{
+void report(qint32 number, const OutgoingMessage& message) {
     std::printf("Messaggio %d per %s da %s: %s\n", number, qPrintable(message.destination),
                 qPrintable(message.sender), qPrintable(message.title));
     std::fflush(stdout);
 }
 
-int send(const QString& station, const QStringList& args)
-{
+int send(const QString& station, const QStringList& args) {
     QString problem;
-    const auto values = options(args, {"--to", "--from", "--route", "--title", "--file", "--text", "--number"}, problem);
+    const auto values =
+        options(args, {"--to", "--from", "--route", "--title", "--file", "--text", "--number"}, problem);
     if (!values)
         return usage(problem);
     for (const char* required : {"--to", "--from", "--title"}) {
@@ -95,8 +92,7 @@ int send(const QString& station, const QStringList& args)
     return 0;
 }
 
-int demo(const QString& station, const QStringList& args)
-{
+int demo(const QString& station, const QStringList& args) {
     if (!args.isEmpty())
         return usage(QStringLiteral("demo non vuole opzioni"));
     const Status created = createDemoStation(station);
@@ -106,8 +102,7 @@ int demo(const QString& station, const QStringList& args)
     return 0;
 }
 
-int run(const QString& station, const QStringList& args)
-{
+int run(const QString& station, const QStringList& args) {
     QString problem;
     const auto values = options(args, {"--every"}, problem);
     if (!values)
@@ -128,8 +123,7 @@ int run(const QString& station, const QStringList& args)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
