@@ -46,7 +46,7 @@ Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kin
 } // namespace
 
 PrintTarget::PrintTarget(const QString& stationFolder)
-    : pdfFolder_(QDir(stationFolder).filePath(QStringLiteral("stampe"))) {
+    : pdfFolder_(QDir(stationFolder).absoluteFilePath(QStringLiteral("stampe"))) {
     QPrinterInfo system = QPrinterInfo::defaultPrinter();
     if (system.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
         system = QPrinterInfo::availablePrinters().constFirst();
