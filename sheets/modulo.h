@@ -9,7 +9,9 @@ struct Station;
 // The PROCIV printing window: prints the Current message's form as one page while it opens, then
 // shows which message went to the printer and closes itself 2 seconds after it was opened.
 class MODULO : public NoticeWindow {
-  public:
+    Q_OBJECT
+
+public:
     explicit MODULO(const Station& station);
 
     // Opens a window for the Current message and prints its page at once; returns where the page went

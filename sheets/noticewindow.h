@@ -35,7 +35,9 @@ struct NoticeLayout {
 // 200, 200 twips, closed by Timer1 2 seconds after it was created, deleted when it closes.
 // Labels show their text as plain text whatever it contains.
 class NoticeWindow : public QWidget {
-  public:
+    Q_OBJECT
+
+public:
     explicit NoticeWindow(const NoticeLayout& layout, QWidget* parent = nullptr);
 
     // nullptr where the layout has no such label.

@@ -23,17 +23,19 @@ using SheetDrawing = std::function<void(DrawingSurface&)>;
 // every repaint, through the owner's function (which re-reads what it shows). When the user resizes
 // it, the unit box keeps spanning the inside, so the sheet stretches with the window.
 class SheetPreview : public QWidget {
-  public:
+    Q_OBJECT
+
+public:
     SheetPreview(const QString& caption, const PreviewLayout& layout, SheetDrawing drawSheet,
                  QWidget* parent = nullptr);
 
     // Without one, the system's standard window background.
     void setBackgroundColour(const QColor& colour);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     const int unitWidth_;
     const int unitHeight_;
     const SheetDrawing drawSheet_;

@@ -26,7 +26,7 @@ QString pdfText(const QString& path) {
 QList<MODULO*> openPrintingWindows() {
     QList<MODULO*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = dynamic_cast<MODULO*>(widget); window && window->isVisible())
+        if (auto* window = qobject_cast<MODULO*>(widget); window && window->isVisible())
             windows << window;
     }
     return windows;
