@@ -8,6 +8,8 @@ struct Station;
 // Current message's text file at every repaint. A missing or short file shows the sheet with what
 // there is.
 class Form5 : public SheetPreview {
+    Q_OBJECT
+
 public:
     explicit Form5(const Station& station);
 };

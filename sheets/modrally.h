@@ -10,6 +10,8 @@ struct Station;
 // in the heading of the station's edition, then shows which message went to the printer and closes
 // itself 2 seconds after it was opened.
 class MODRALLY : public NoticeWindow {
+    Q_OBJECT
+
 public:
     explicit MODRALLY(const Station& station);
 
