@@ -1,0 +1,218 @@
+#include "fixtures.h"
+#include "server/messagebase.h"
+#include "server/station.h"
+#include "sheets/antrally.h"
+#include "sheets/modrally.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Edition)
+
+namespace {
+
+QString pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QList<MODRALLY*> openPrintingWindows()
+{
+    QList<MODRALLY*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MODRALLY*>(widget); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+int inkPixels(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    }
+    return ink;
+}
+
+} // namespace
+
+class TestRallyWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        fixture_ = std::make_unique<StationFixture>();
+        pdfFolder_ = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup()
+    {
+        for (MODRALLY* window : openPrintingWindows())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void printsTheSheetOfTheEdition_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("notHeading");
+        QTest::newRow("main") << Edition::Main << QStringLiteral("Cronometristi") << QStringLiteral("PACKET RADIO");
+        QTest::newRow("club") << Edition::Club << QStringLiteral("PACKET RADIO") << QStringLiteral("Cronometristi");
+    }
+
+    void printsTheSheetOfTheEdition()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, heading);
+        QFETCH(QString, notHeading);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Station station = stationWithMessage(edition, 123);
+        const Result<SheetPrinted> printed = MODRALLY::open(station);
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(printed.value().where, pdfFolder_->filePath(QStringLiteral("00000123-RALLY.pdf")));
+        QVERIFY2(printed.value().warning.isEmpty(), qPrintable(printed.value().warning));
+        const QString text = pdfText(printed.value().where);
+        for (const char* expected : {"Foglio N°", "Crono stop PS N°", "Data:", "N° di gara", "Note", "12/05/2024",
+                                     "partenza", "tempo PS", "105"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(text.contains(heading));
+        QVERIFY(!text.contains(notHeading));
+    }
+
+    void noticeShowsNumberAndTitle_data()
+    {
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label1");
+        QTest::addColumn<QString>("label2");
+        QTest::newRow("number 7") << 7 << QStringLiteral("PS 7 stop") << QStringLiteral("Stampa del messaggio 7 in corso...")
+                                  << QStringLiteral("PS 7 stop");
+        QTest::newRow("title up to its first NUL")
+            << 1234 << QStringLiteral("PS 3") + QString(3, QChar(0)) + QStringLiteral("x")
+            << QStringLiteral("Stampa del messaggio 1234 in corso...") << QStringLiteral("PS 3");
+        QTest::newRow("markup shown as it stands") << 8 << QStringLiteral("<b>PS</b> 9")
+                                                   << QStringLiteral("Stampa del messaggio 8 in corso...")
+                                                   << QStringLiteral("<b>PS</b> 9");
+    }
+
+    void noticeShowsNumberAndTitle()
+    {
+        QFETCH(qint32, number);
+        QFETCH(QString, title);
+        QFETCH(QString, label1);
+        QFETCH(QString, label2);
+        Station station = stationWithMessage(Edition::Main, number);
+        station.current.title = title;
+        QVERIFY(MODRALLY::open(station).ok());
+        const QList<MODRALLY*> windows = openPrintingWindows();
+        QCOMPARE(windows.size(), 1);
+        MODRALLY* window = windows.first();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Stampa foglio RALLY"));
+        QCOMPARE(window->Label1->text(), label1);
+        QCOMPARE(window->Label2->text(), label2);
+        QCOMPARE(window->Label1->textFormat(), Qt::PlainText);
+        QCOMPARE(window->Label2->textFormat(), Qt::PlainText);
+        // 3840 x 945 twips outside at 200, 200; labels at 120, 360 and 120, 600; at 96 DPI.
+        QCOMPARE(window->frameGeometry(), QRect(13, 13, 256, 63));
+        QCOMPARE(window->Label1->geometry().topLeft(), QPoint(8, 24));
+        QCOMPARE(window->Label2->geometry().topLeft(), QPoint(8, 40));
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QVERIFY(window->Timer1->isActive());
+        QCOMPARE(window->Timer1->interval(), 2000);
+    }
+
+    void twoRequestsGiveTwoPages()
+    {
+        Station station = stationWithMessage(Edition::Main, 123);
+        const Result<SheetPrinted> first = MODRALLY::open(station);
+        const Result<SheetPrinted> second = MODRALLY::open(station);
+        QVERIFY(first.ok() && second.ok());
+        QCOMPARE(first.value().where, pdfFolder_->filePath(QStringLiteral("00000123-RALLY.pdf")));
+        QVERIFY(second.value().where != first.value().where);
+        QVERIFY(QFile(first.value().where).size() > 0);
+        QVERIFY(QFile(second.value().where).size() > 0);
+        QCOMPARE(openPrintingWindows().size(), 2);
+    }
+
+    void missingTextStillPrintsTheSheet()
+    {
+        Station station = stationWithMessage(Edition::Main, 123);
+        station.current.textPath = messageTextPath(999);
+        const Result<SheetPrinted> printed = MODRALLY::open(station);
+        QVERIFY(printed.ok());
+        QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")), qPrintable(printed.value().warning));
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QVERIFY(pdfText(printed.value().where).contains(QStringLiteral("Crono stop PS N°")));
+        QCOMPARE(openPrintingWindows().size(), 1);
+    }
+
+    void unwritablePdfFolderIsAFailure()
+    {
+        Station station = stationWithMessage(Edition::Main, 123);
+        QFile blocker(pdfFolder_->filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
+        const Result<SheetPrinted> printed = MODRALLY::open(station);
+        QVERIFY(!printed.ok());
+        QVERIFY(!printed.errorMessage().isEmpty());
+    }
+
+    void previewPaintsWithAndWithoutItsFile()
+    {
+        Station station = stationWithMessage(Edition::Main, 123);
+        station.current.textPath = messageTextPath(999);
+        auto* preview = new Form5(station);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima RALLY"));
+        QVERIFY(preview->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(preview->palette().color(QPalette::Window), QColor(240, 240, 240));
+        preview->show();
+        QCOMPARE(preview->frameGeometry(), QRect(0, 0, 400, 613)); // 6000 x 9200 twips outside
+        const QImage empty = preview->grab().toImage();
+        QVERIFY(inkPixels(empty) > 0);
+        // The white page is all the window shows in its corners.
+        QCOMPARE(empty.pixelColor(2, 2), QColor(Qt::white));
+        QCOMPARE(empty.pixelColor(empty.width() - 3, empty.height() - 3), QColor(Qt::white));
+
+        // The file is read again at every repaint.
+        station.current.textPath = messageTextPath(123);
+        QVERIFY(inkPixels(preview->grab().toImage()) > inkPixels(empty));
+        QVERIFY(preview->close());
+    }
+
+private:
+    Station stationWithMessage(Edition edition, qint32 number)
+    {
+        OutgoingMessage message = sampleMessage(SampleKind::Rally);
+        message.number = number;
+        fixture_->append(message);
+        Station station(edition, fixture_->folder());
+        station.printTarget.useFolder(pdfFolder_->path());
+        station.current.number = number;
+        station.current.title = message.title;
+        station.current.destination = message.destination;
+        station.current.textPath = messageTextPath(number);
+        return station;
+    }
+
+    std::unique_ptr<StationFixture> fixture_;
+    std::unique_ptr<QTemporaryDir> pdfFolder_;
+};
+
+QTEST_MAIN(TestRallyWindows)
+#include "test_rallywindows.moc"
