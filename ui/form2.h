@@ -7,6 +7,8 @@ struct Station;
 // The printing notice of a plain print: names the message going to the printer and closes itself
 // 2 seconds after it opened. The club edition adds the message title.
 class Form2 : public NoticeWindow {
+    Q_OBJECT
+
   public:
     explicit Form2(const Station& station);
 

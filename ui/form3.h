@@ -12,6 +12,8 @@ struct Station;
 // The settings dialog: station callsign, print font and size, read from tablino.ini when it opens and
 // written by "Ok". Closing it by the frame writes nothing.
 class Form3 : public QDialog {
+    Q_OBJECT
+
   public:
     explicit Form3(Station& station, QWidget* parent = nullptr);
 

@@ -12,6 +12,8 @@ struct Station;
 // the frame's close box) lets the print go ahead, "Esci" cancels it by emptying textPath. Opened
 // modal; it prints nothing itself.
 class Form4 : public QDialog {
+    Q_OBJECT
+
   public:
     static constexpr int startSize = 10;
     static constexpr int largestSize = 30;

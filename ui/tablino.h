@@ -19,6 +19,8 @@ struct Station;
 // server cycle every 5 seconds while the server runs. A status line at the bottom says what became of
 // the last message and every failure.
 class Form1 : public QWidget {
+    Q_OBJECT
+
   public:
     explicit Form1(Station& station, QWidget* parent = nullptr);
 
