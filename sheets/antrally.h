@@ -10,6 +10,6 @@ struct Station;
 class Form5 : public SheetPreview {
     Q_OBJECT
 
-public:
+  public:
     explicit Form5(const Station& station);
 };

@@ -7,26 +7,24 @@
 
 namespace {
 
-const NoticeLayout modrallyLayout{QStringLiteral("Stampa foglio RALLY"), 3840, 945, TwipsRect{120, 360, 3615, 255},
-                                  TwipsRect{120, 600, 3615, 255}};
+const NoticeLayout modrallyLayout{QStringLiteral("Stampa foglio RALLY"), 3840, 945,
+                                  TwipsRect{120, 360, 3615, 255}, TwipsRect{120, 600, 3615, 255}};
 
 // A title that still holds NUL fill shows up to its first NUL.
-QString shownTitle(const QString& title)
-{
+QString shownTitle(const QString& title) {
     const int nul = title.indexOf(QChar(0));
     return nul < 0 ? title : title.left(nul);
 }
 
 } // namespace
 
-MODRALLY::MODRALLY(const Station& station) : NoticeWindow(modrallyLayout)
-{
+MODRALLY::MODRALLY(const Station& station)
+    : NoticeWindow(modrallyLayout) {
     Label1->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(station.current.number));
     Label2->setText(shownTitle(station.current.title));
 }
 
-Result<SheetPrinted> MODRALLY::printPage(const Station& station)
-{
+Result<SheetPrinted> MODRALLY::printPage(const Station& station) {
     QString warning;
     const Result<QString> where =
         printSheet(station.printTarget, station.current.number, JobKind::Rally, [&](DrawingSurface& surface) {
@@ -39,8 +37,7 @@ Result<SheetPrinted> MODRALLY::printPage(const Station& station)
     return SheetPrinted{where.value(), warning};
 }
 
-Result<SheetPrinted> MODRALLY::open(Station& station)
-{
+Result<SheetPrinted> MODRALLY::open(Station& station) {
     auto* window = new MODRALLY(station);
     Result<SheetPrinted> printed = window->printPage(station);
     window->show();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "noticewindow.h"
-#include "sheetprinter.h"
 #include "server/result.h"
+#include "sheetprinter.h"
 
 struct Station;
 
@@ -12,7 +12,7 @@ struct Station;
 class MODRALLY : public NoticeWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit MODRALLY(const Station& station);
 
     // Opens a window for the Current message and prints its page at once; every call prints its own

@@ -13,8 +13,7 @@ struct Columns {
     int last;
 };
 
-QString columnsOf(const QString& line, Columns columns)
-{
+QString columnsOf(const QString& line, Columns columns) {
     return line.mid(columns.first - 1, columns.last - columns.first + 1);
 }
 
@@ -67,8 +66,7 @@ struct Reading {
     int linesNeeded = 0; // the last line the reading asked for
 };
 
-Reading readLines(const QStringList& lines)
-{
+Reading readLines(const QStringList& lines) {
     Reading reading;
     RallySheetData& sheet = reading.sheet;
     const auto line = [&](int number) {
@@ -95,8 +93,7 @@ Reading readLines(const QStringList& lines)
     return reading;
 }
 
-RallySheetData sheetFrom(const Result<QStringList>& read, const QString& name)
-{
+RallySheetData sheetFrom(const Result<QStringList>& read, const QString& name) {
     Reading reading = readLines(read ? read.value() : QStringList());
     if (!read) {
         reading.sheet.warning = read.errorMessage();
@@ -111,18 +108,15 @@ RallySheetData sheetFrom(const Result<QStringList>& read, const QString& name)
 
 } // namespace
 
-RallySheetData readRallySheet(const QString& stationFolder, const QString& textPath)
-{
+RallySheetData readRallySheet(const QString& stationFolder, const QString& textPath) {
     return sheetFrom(readMessageLines(stationFolder, textPath, rallyLineCount), textPath);
 }
 
-RallySheetData readRallySheetFromFile(const QString& hostPath)
-{
+RallySheetData readRallySheetFromFile(const QString& hostPath) {
     const QFileInfo file(hostPath);
     return sheetFrom(readMessageLines(file.absolutePath(), file.fileName(), rallyLineCount), hostPath);
 }
 
-RallySheetData rallySheetFromLines(const QStringList& lines)
-{
+RallySheetData rallySheetFromLines(const QStringList& lines) {
     return readLines(lines).sheet;
 }

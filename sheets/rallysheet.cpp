@@ -18,7 +18,9 @@ struct Outline {
     int x1, y1, x2, y2;
 };
 
-constexpr Outline circle(int centreX, int centreY, int radius) { return {centreX, centreY, radius, 0}; }
+constexpr Outline circle(int centreX, int centreY, int radius) {
+    return {centreX, centreY, radius, 0};
+}
 
 constexpr double ellipseAspect = 0.5;
 
@@ -80,23 +82,16 @@ struct BlockValue {
 };
 
 constexpr SheetText columnHeadings[] = {
-    {"N° di gara", {170, 680, 10}, {160, 680, 8}},
-    {"h", {440, 680, 10}, {440, 680, 10}},
-    {"'", {545, 680, 10}, {545, 680, 10}},
-    {"''", {640, 680, 10}, {640, 680, 10}},
-    {"1/", {730, 680, 10}, {730, 680, 10}},
-    {"Note", {950, 680, 10}, {950, 680, 10}},
+    {"N° di gara", {170, 680, 10}, {160, 680, 8}}, {"h", {440, 680, 10}, {440, 680, 10}},
+    {"'", {545, 680, 10}, {545, 680, 10}},         {"''", {640, 680, 10}, {640, 680, 10}},
+    {"1/", {730, 680, 10}, {730, 680, 10}},        {"Note", {950, 680, 10}, {950, 680, 10}},
 };
 
 constexpr Cell headingFrame[] = {
-    {Shape::Box, black, {150, 150, 1200, 650}},
-    {Shape::Box, black, {150, 650, 350, 750}},
-    {Shape::Box, black, {350, 650, 400, 750}},
-    {Shape::Box, black, {400, 650, 500, 750}},
-    {Shape::Box, black, {500, 650, 600, 750}},
-    {Shape::Box, black, {600, 650, 700, 750}},
-    {Shape::Box, black, {700, 650, 800, 750}},
-    {Shape::Box, black, {800, 650, 1200, 750}},
+    {Shape::Box, black, {150, 150, 1200, 650}}, {Shape::Box, black, {150, 650, 350, 750}},
+    {Shape::Box, black, {350, 650, 400, 750}},  {Shape::Box, black, {400, 650, 500, 750}},
+    {Shape::Box, black, {500, 650, 600, 750}},  {Shape::Box, black, {600, 650, 700, 750}},
+    {Shape::Box, black, {700, 650, 800, 750}},  {Shape::Box, black, {800, 650, 1200, 750}},
     {Shape::Line, black, {700, 150, 700, 650}},
 };
 
@@ -106,9 +101,9 @@ constexpr SheetText federationName[] = {
     {"Cronometristi", {420, 262, 10}, {440, 250, 7}},
 };
 
-// The white hole in the big circle (shape 14): well inside it in both renderings.
-constexpr int printedDiscRadius = 12;
-constexpr int previewDiscRadius = 10;
+// The white hole in the big circle (shape 14), well inside it in both renderings.
+constexpr Outline printedDisc = circle(341, 237, 12);
+constexpr Outline previewDisc = circle(341, 237, 10);
 
 // The federation's emblem, in drawing order (shapes 1 to 21).
 constexpr HeadingShape emblem[] = {
@@ -127,8 +122,7 @@ constexpr HeadingShape emblem[] = {
     {Shape::FilledBox, darkBlue, {{265, 266, 305, 294}, 2}, {{265, 266, 299, 294}, 1}},
     {Shape::Circle, darkBlue, {circle(349, 229, 31), 2}, {circle(349, 229, 25), 1}},
     {Shape::Line, darkBlue, {{353, 255, 402, 304}, 67}, {{350, 255, 400, 305}, 8}},
-    {Shape::Circle, white, {circle(341, 237, printedDiscRadius), 1}, {circle(341, 237, previewDiscRadius), 1},
-     Before::FillWhite},
+    {Shape::Circle, white, {printedDisc, 1}, {previewDisc, 1}, Before::FillWhite},
     {Shape::FilledBox, darkBlue, {{380, 294, 414, 278}, 1}, {{380, 294, 414, 278}, 1}},
     {Shape::FilledBox, white, {{340, 294, 450, 354}, 1}, {{340, 300, 450, 354}, 1}},
     {Shape::FilledBox, white, {{336, 228, 341, 295}, 1}, {{336, 228, 341, 295}, 1}},
@@ -142,7 +136,8 @@ constexpr SheetText ellipseTexts[] = {
     {"PACKET - RADIO", {275, 545, 10}, {265, 535, 7}},
 };
 
-constexpr HeadingShape clubEllipse{Shape::Ellipse, black, {circle(425, 500, 250), 5}, {circle(425, 490, 230), 1}};
+constexpr HeadingShape clubEllipse{
+    Shape::Ellipse, black, {circle(425, 500, 250), 5}, {circle(425, 490, 230), 1}};
 
 constexpr SheetText clubTexts[] = {
     {"G.P.C. 'Rovereta'", {160, 210, 10}, {160, 210, 8}},
@@ -190,21 +185,26 @@ constexpr RowLabel rowLabels[] = {
 constexpr Cell blockCells[] = {
     {Shape::FilledBox, lightGrey, {602, 852, 698, 948}},
     {Shape::FilledBox, lightGrey, {702, 852, 798, 948}},
-    {Shape::Box, black, {150, 750, 350, 1050}}, // race number
-    {Shape::Box, black, {350, 750, 400, 1050}}, // row label
-    {Shape::Box, black, {400, 750, 500, 850}},  // row F
+    // race number, row label
+    {Shape::Box, black, {150, 750, 350, 1050}},
+    {Shape::Box, black, {350, 750, 400, 1050}},
+    // row F
+    {Shape::Box, black, {400, 750, 500, 850}},
     {Shape::Box, black, {500, 750, 600, 850}},
     {Shape::Box, black, {600, 750, 700, 850}},
     {Shape::Box, black, {700, 750, 800, 850}},
-    {Shape::Box, black, {400, 850, 500, 950}}, // row I
+    // row I
+    {Shape::Box, black, {400, 850, 500, 950}},
     {Shape::Box, black, {500, 850, 600, 950}},
     {Shape::Box, black, {600, 850, 700, 950}},
     {Shape::Box, black, {700, 850, 800, 950}},
-    {Shape::Box, black, {400, 950, 500, 1050}}, // row T
+    // row T
+    {Shape::Box, black, {400, 950, 500, 1050}},
     {Shape::Box, black, {500, 950, 600, 1050}},
     {Shape::Box, black, {600, 950, 700, 1050}},
     {Shape::Box, black, {700, 950, 800, 1050}},
-    {Shape::Box, black, {800, 750, 1200, 1050}}, // notes
+    // notes
+    {Shape::Box, black, {800, 750, 1200, 1050}},
 };
 
 // The printed sheet number and stage number stand out at 18 pt, 20 units above their labels.
@@ -252,19 +252,13 @@ constexpr SheetStyle printedClub{2, 2, 10, false};
 // The preview's row labels keep the size of the heading's last texts.
 constexpr SheetStyle previewStyle{1, 1, sizeInForce, true};
 
-// The preview's unit box, covered with the white page first.
-constexpr int previewWidth = 1350;
-constexpr int previewHeight = 2400;
-
-const SheetStyle& styleFor(RallyHeading heading, bool printed)
-{
+const SheetStyle& styleFor(RallyHeading heading, bool printed) {
     if (!printed)
         return previewStyle;
     return heading == RallyHeading::Club ? printedClub : printedFederation;
 }
 
-void placeText(DrawingSurface& surface, const QString& text, const Spot& spot, int y0 = 0)
-{
+void placeText(DrawingSurface& surface, const QString& text, const Spot& spot, int y0 = 0) {
     if (spot.size != sizeInForce)
         surface.setFontSize(spot.size);
     surface.setCurrentX(spot.x);
@@ -272,15 +266,13 @@ void placeText(DrawingSurface& surface, const QString& text, const Spot& spot, i
     surface.printText(text);
 }
 
-void placeSheetText(DrawingSurface& surface, const SheetText& text, bool printed)
-{
+void placeSheetText(DrawingSurface& surface, const SheetText& text, bool printed) {
     const char* words = !printed && text.previewText ? text.previewText : text.text;
     placeText(surface, QString::fromUtf8(words), printed ? text.printed : text.preview);
 }
 
 void drawOutline(DrawingSurface& surface, Shape shape, QRgb rgb, const Outline& at, int y0 = 0,
-                 const ArcAngles& arc = {})
-{
+                 const ArcAngles& arc = {}) {
     const QColor colour(rgb);
     switch (shape) {
     case Shape::Box:
@@ -304,8 +296,7 @@ void drawOutline(DrawingSurface& surface, Shape shape, QRgb rgb, const Outline& 
     }
 }
 
-void drawHeadingShape(DrawingSurface& surface, const HeadingShape& shape, bool printed)
-{
+void drawHeadingShape(DrawingSurface& surface, const HeadingShape& shape, bool printed) {
     switch (shape.before) {
     case Before::Nothing:
         break;
@@ -324,8 +315,7 @@ void drawHeadingShape(DrawingSurface& surface, const HeadingShape& shape, bool p
     drawOutline(surface, shape.shape, shape.colour, stroke.at, 0, shape.arc);
 }
 
-void drawFederationHeading(DrawingSurface& surface, bool printed)
-{
+void drawFederationHeading(DrawingSurface& surface, bool printed) {
     surface.setBold(false);
     surface.setForeColour(QColor(darkBlue));
     surface.setFillColour(QColor(darkBlue));
@@ -344,8 +334,7 @@ void drawFederationHeading(DrawingSurface& surface, bool printed)
     drawHeadingShape(surface, clubEllipse, printed);
 }
 
-void drawClubHeading(DrawingSurface& surface, bool printed)
-{
+void drawClubHeading(DrawingSurface& surface, bool printed) {
     surface.setBold(false);
     for (const SheetText& text : clubTexts)
         placeSheetText(surface, text, printed);
@@ -362,8 +351,7 @@ void drawClubHeading(DrawingSurface& surface, bool printed)
     }
 }
 
-void drawCarBlocks(DrawingSurface& surface, const SheetStyle& style)
-{
+void drawCarBlocks(DrawingSurface& surface, const SheetStyle& style) {
     surface.setBold(style.boldRows);
     surface.setForeColour(Qt::black);
     surface.setLineWidth(style.blockWidth);
@@ -376,8 +364,7 @@ void drawCarBlocks(DrawingSurface& surface, const SheetStyle& style)
     }
 }
 
-void drawValues(DrawingSurface& surface, const RallySheetData& sheet, const SheetStyle& style, bool printed)
-{
+void drawValues(DrawingSurface& surface, const RallySheetData& sheet, const SheetStyle& style, bool printed) {
     surface.setBold(style.boldRows);
     for (const Identification& row : identification) {
         placeSheetText(surface, row.label, printed);
@@ -394,8 +381,7 @@ void drawValues(DrawingSurface& surface, const RallySheetData& sheet, const Shee
 } // namespace
 
 void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyHeading heading,
-                    RallyRendering rendering)
-{
+                    RallyRendering rendering) {
     const bool printed = rendering == RallyRendering::Printed;
     const SheetStyle& style = styleFor(heading, printed);
 
@@ -407,7 +393,9 @@ void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyH
     if (!printed) {
         surface.setBold(true);
         surface.setLineWidth(1);
-        surface.drawFilledBox(0, 0, previewWidth, previewHeight, QColor(white));
+        // The white page over the whole unit box.
+        surface.drawFilledBox(0, 0, rallyPreviewLayout.unitWidth, rallyPreviewLayout.unitHeight,
+                              QColor(white));
     }
 
     surface.setFontName(QStringLiteral("Microsoft Sans Serif"));

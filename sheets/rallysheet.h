@@ -12,8 +12,7 @@
 enum class RallyHeading { Federation, Club };
 enum class RallyRendering { Printed, Preview };
 
-inline RallyHeading rallyHeadingFor(Edition edition)
-{
+inline RallyHeading rallyHeadingFor(Edition edition) {
     return hasClubRallyHeading(edition) ? RallyHeading::Club : RallyHeading::Federation;
 }
 
@@ -22,5 +21,7 @@ inline RallyHeading rallyHeadingFor(Edition edition)
 void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyHeading heading,
                     RallyRendering rendering);
 
-// The preview window: at 0, 0, 6000 x 9200 twips outside, its inside spanning 1350 x 2400 units.
+// The preview window: at 0, 0, 6000 x 9200 twips outside, its inside spanning 1350 x 2400 units, on a
+// very light grey that the sheet's white page covers.
 constexpr PreviewLayout rallyPreviewLayout{6000, 9200, 1350, 2400};
+constexpr QRgb rallyPreviewBackground = qRgb(240, 240, 240);

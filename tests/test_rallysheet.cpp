@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(RallyRendering)
 
 namespace {
 
-const QColor previewBackground(240, 240, 240);
+const QColor previewBackground(rallyPreviewBackground);
 
 // The printed page at 254 dpi is one pixel per unit; the preview image maps its unit box over its pixels.
 struct Rendered {
@@ -20,15 +20,16 @@ struct Rendered {
     double pixelsPerUnitX;
     double pixelsPerUnitY;
 
-    QPoint at(double x, double y) const { return QPoint(qFloor(x * pixelsPerUnitX), qFloor(y * pixelsPerUnitY)); }
+    QPoint at(double x, double y) const {
+        return QPoint(qFloor(x * pixelsPerUnitX), qFloor(y * pixelsPerUnitY));
+    }
     // The pixels of a rectangle given in units.
     QRect area(double x1, double y1, double x2, double y2) const { return QRect(at(x1, y1), at(x2, y2)); }
     QRgb pixel(double x, double y) const { return image.pixel(at(x, y)); }
 };
 
 Rendered render(const RallySheetData& sheet, RallyHeading heading, RallyRendering rendering,
-                const QColor& background = previewBackground)
-{
+                const QColor& background = previewBackground) {
     const auto draw = [&](DrawingSurface& surface) { drawRallySheet(surface, sheet, heading, rendering); };
     if (rendering == RallyRendering::Printed)
         return {renderSheetPage(254, draw), 1.0, 1.0};
@@ -37,11 +38,14 @@ Rendered render(const RallySheetData& sheet, RallyHeading heading, RallyRenderin
             double(image.height()) / rallyPreviewLayout.unitHeight};
 }
 
-bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
-bool isBluish(QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 30; }
+bool isInk(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
+bool isBluish(QRgb pixel) {
+    return qBlue(pixel) - qRed(pixel) > 30;
+}
 
-QRect bounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted)
-{
+QRect bounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted) {
     QRect found;
     const QRect area = region.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -53,8 +57,7 @@ QRect bounds(const QImage& image, const QRect& region, const std::function<bool(
     return found;
 }
 
-int count(const QImage& image, const std::function<bool(QRgb)>& wanted)
-{
+int count(const QImage& image, const std::function<bool(QRgb)>& wanted) {
     int found = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -64,26 +67,29 @@ int count(const QImage& image, const std::function<bool(QRgb)>& wanted)
 }
 
 // The demo station's RALLY message: three cars, the end mark in block 4.
-RallySheetData sampleSheet() { return rallySheetFromLines(sampleMessage(SampleKind::Rally).text.split('\n')); }
+RallySheetData sampleSheet() {
+    return rallySheetFromLines(sampleMessage(SampleKind::Rally).text.split('\n'));
+}
 
-RallySheetData blankSheet() { return rallySheetFromLines(QStringList(rallyLineCount, QString())); }
+RallySheetData blankSheet() {
+    return rallySheetFromLines(QStringList(rallyLineCount, QString()));
+}
 
 // Five full cars whose notes fill their 12 columns.
-RallySheetData fullSheet()
-{
+RallySheetData fullSheet() {
     RallySheetData sheet;
     sheet.sheetNumber = QStringLiteral("88");
     sheet.stageNumber = QStringLiteral("88");
     sheet.date = QStringLiteral("28/08/2088");
     for (int k = 0; k < rallyBlockCount; ++k) {
         const QString w(12, QLatin1Char('8'));
-        sheet.blocks.append({"88", "88", "88", "8", w, w, "888", "88", "88", w, w, "88", "88", "88", "8", w, true});
+        sheet.blocks.append(
+            {"88", "88", "88", "8", w, w, "888", "88", "88", w, w, "88", "88", "88", "8", w, true});
     }
     return sheet;
 }
 
-void addEveryEditionAndRendering()
-{
+void addEveryEditionAndRendering() {
     QTest::addColumn<RallyHeading>("heading");
     QTest::addColumn<RallyRendering>("rendering");
     QTest::newRow("main, printed") << RallyHeading::Federation << RallyRendering::Printed;
@@ -97,7 +103,7 @@ void addEveryEditionAndRendering()
 class TestRallySheet : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void emblemColourOnlyInMainEdition_data() { addEveryEditionAndRendering(); }
     void emblemColourOnlyInMainEdition();
     void fixedSheetWithBlankMessage_data() { addEveryEditionAndRendering(); }
@@ -115,14 +121,14 @@ private slots:
     void valuesInTheirCells();
 };
 
-void TestRallySheet::emblemColourOnlyInMainEdition()
-{
+void TestRallySheet::emblemColourOnlyInMainEdition() {
     QFETCH(RallyHeading, heading);
     QFETCH(RallyRendering, rendering);
     const Rendered page = render(sampleSheet(), heading, rendering);
 
     const QRgb darkBlue = qRgb(50, 50, 150);
-    const int blue = count(page.image, [&](QRgb pixel) { return (pixel & 0xffffff) == (darkBlue & 0xffffff); });
+    const int blue =
+        count(page.image, [&](QRgb pixel) { return (pixel & 0xffffff) == (darkBlue & 0xffffff); });
     const QRect bluish = bounds(page.image, page.image.rect(), isBluish);
     if (heading == RallyHeading::Club) {
         QCOMPARE(blue, 0);
@@ -134,8 +140,7 @@ void TestRallySheet::emblemColourOnlyInMainEdition()
     QVERIFY(page.area(150, 150, 700, 400).contains(bluish));
 }
 
-void TestRallySheet::fixedSheetWithBlankMessage()
-{
+void TestRallySheet::fixedSheetWithBlankMessage() {
     QFETCH(RallyHeading, heading);
     QFETCH(RallyRendering, rendering);
     const Rendered page = render(blankSheet(), heading, rendering);
@@ -148,12 +153,14 @@ void TestRallySheet::fixedSheetWithBlankMessage()
     QVERIFY(!bounds(page.image, page.area(160, 680, 340, 740), isInk).isNull());
     QVERIFY(!bounds(page.image, page.area(950, 680, 1100, 740), isInk).isNull());
     // "RADIOASSISTENZA" of the club heading.
-    const QRect clubText = heading == RallyHeading::Club ? page.area(330, 540, 550, 580) : page.area(255, 475, 550, 520);
+    const QRect clubText =
+        heading == RallyHeading::Club ? page.area(330, 540, 550, 580) : page.area(255, 475, 550, 520);
     QVERIFY(!bounds(page.image, clubText, isInk).isNull());
 
     for (int k = 0; k < rallyBlockCount; ++k) {
         const int y0 = 300 * k;
-        QVERIFY2(page.pixel(650, 900 + y0) == qRgb(224, 224, 224), qPrintable(QStringLiteral("block %1").arg(k + 1)));
+        QVERIFY2(page.pixel(650, 900 + y0) == qRgb(224, 224, 224),
+                 qPrintable(QStringLiteral("block %1").arg(k + 1)));
         QVERIFY(page.pixel(750, 900 + y0) == qRgb(224, 224, 224));
         // No grey in the other cells of row I, nor in row F.
         QVERIFY(page.pixel(450, 900 + y0) == qRgb(255, 255, 255));
@@ -170,8 +177,7 @@ void TestRallySheet::fixedSheetWithBlankMessage()
     }
 }
 
-void TestRallySheet::gridWidthByEdition_data()
-{
+void TestRallySheet::gridWidthByEdition_data() {
     QTest::addColumn<RallyHeading>("heading");
     QTest::addColumn<RallyRendering>("rendering");
     QTest::addColumn<int>("minWidth");
@@ -183,8 +189,7 @@ void TestRallySheet::gridWidthByEdition_data()
     QTest::newRow("club, preview: 1") << RallyHeading::Club << RallyRendering::Preview << 1 << 1;
 }
 
-void TestRallySheet::gridWidthByEdition()
-{
+void TestRallySheet::gridWidthByEdition() {
     QFETCH(RallyHeading, heading);
     QFETCH(RallyRendering, rendering);
     QFETCH(int, minWidth);
@@ -203,15 +208,15 @@ void TestRallySheet::gridWidthByEdition()
     }
 }
 
-void TestRallySheet::nothingOutsideTheSheet()
-{
+void TestRallySheet::nothingOutsideTheSheet() {
     QFETCH(RallyHeading, heading);
     QFETCH(RallyRendering, rendering);
     const Rendered page = render(fullSheet(), heading, rendering);
 
     // The widest line (5 dots) reaches a few units beyond the sheet's edges; nothing else does.
     const QRect sheet = page.area(150, 150, 1200, 2250).adjusted(-4, -4, 4, 4);
-    const QRect drawn = bounds(page.image, page.image.rect(), [](QRgb pixel) { return pixel != qRgb(255, 255, 255); });
+    const QRect drawn =
+        bounds(page.image, page.image.rect(), [](QRgb pixel) { return pixel != qRgb(255, 255, 255); });
     QVERIFY2(sheet.contains(drawn), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                    .arg(drawn.x())
                                                    .arg(drawn.y())
@@ -220,8 +225,7 @@ void TestRallySheet::nothingOutsideTheSheet()
     QVERIFY(drawn.bottom() >= page.at(0, 2248).y());
 }
 
-void TestRallySheet::numbersStandOutOnlyOnPaper_data()
-{
+void TestRallySheet::numbersStandOutOnlyOnPaper_data() {
     QTest::addColumn<RallyRendering>("rendering");
     QTest::addColumn<double>("minRatio");
     QTest::addColumn<double>("maxRatio");
@@ -230,8 +234,7 @@ void TestRallySheet::numbersStandOutOnlyOnPaper_data()
     QTest::newRow("preview") << RallyRendering::Preview << 0.8 << 1.2;
 }
 
-void TestRallySheet::numbersStandOutOnlyOnPaper()
-{
+void TestRallySheet::numbersStandOutOnlyOnPaper() {
     QFETCH(RallyRendering, rendering);
     QFETCH(double, minRatio);
     QFETCH(double, maxRatio);
@@ -253,8 +256,7 @@ void TestRallySheet::numbersStandOutOnlyOnPaper()
     QVERIFY(double(race.height()) / hours.height() > 1.3);
 }
 
-void TestRallySheet::clubArcsAreDotted_data()
-{
+void TestRallySheet::clubArcsAreDotted_data() {
     QTest::addColumn<RallyRendering>("rendering");
     QTest::addColumn<QPoint>("centre");
     QTest::addColumn<QList<int>>("radii");
@@ -262,8 +264,7 @@ void TestRallySheet::clubArcsAreDotted_data()
     QTest::newRow("preview") << RallyRendering::Preview << QPoint(120, 620) << QList<int>{260, 290, 320};
 }
 
-void TestRallySheet::clubArcsAreDotted()
-{
+void TestRallySheet::clubArcsAreDotted() {
     QFETCH(RallyRendering, rendering);
     QFETCH(QPoint, centre);
     QFETCH(QList<int>, radii);
@@ -286,31 +287,30 @@ void TestRallySheet::clubArcsAreDotted()
             inked += ink ? 1 : 0;
         }
         const double share = double(inked) / steps;
-        QVERIFY2(share > 0.15 && share < 0.6, qPrintable(QStringLiteral("radius %1: %2").arg(radius).arg(share)));
+        QVERIFY2(share > 0.15 && share < 0.6,
+                 qPrintable(QStringLiteral("radius %1: %2").arg(radius).arg(share)));
     }
 }
 
-void TestRallySheet::previewPageCoversTheInside_data()
-{
+void TestRallySheet::previewPageCoversTheInside_data() {
     QTest::addColumn<RallyHeading>("heading");
     QTest::newRow("main") << RallyHeading::Federation;
     QTest::newRow("club") << RallyHeading::Club;
 }
 
-void TestRallySheet::previewPageCoversTheInside()
-{
+void TestRallySheet::previewPageCoversTheInside() {
     QFETCH(RallyHeading, heading);
     // A window background that no black-on-white text can produce.
     const QRgb magenta = qRgb(255, 0, 255);
     const Rendered page = render(sampleSheet(), heading, RallyRendering::Preview, QColor(magenta));
     QCOMPARE(count(page.image, [&](QRgb pixel) { return pixel == magenta; }), 0);
     // The margin left and above the sheet is white.
-    QVERIFY(bounds(page.image, page.area(0, 0, 145, 2400), [](QRgb pixel) { return pixel != qRgb(255, 255, 255); })
-                .isNull());
+    QVERIFY(bounds(page.image, page.area(0, 0, 145, 2400), [](QRgb pixel) {
+                return pixel != qRgb(255, 255, 255);
+            }).isNull());
 }
 
-void TestRallySheet::valuesInTheirCells()
-{
+void TestRallySheet::valuesInTheirCells() {
     // Car 1 of the sample: race number "  7", row F 10 31 05 4, row I 10 33, row T 00 02 47 6.
     const Rendered page = render(sampleSheet(), RallyHeading::Federation, RallyRendering::Printed);
     const auto inkIn = [&](int x1, int y1, int x2, int y2) {

@@ -18,16 +18,14 @@ Q_DECLARE_METATYPE(Edition)
 
 namespace {
 
-QString pdfText(const QString& path)
-{
+QString pdfText(const QString& path) {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     pdftotext.waitForFinished();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
-QList<MODRALLY*> openPrintingWindows()
-{
+QList<MODRALLY*> openPrintingWindows() {
     QList<MODRALLY*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<MODRALLY*>(widget); window && window->isVisible())
@@ -36,8 +34,7 @@ QList<MODRALLY*> openPrintingWindows()
     return windows;
 }
 
-int inkPixels(const QImage& image)
-{
+int inkPixels(const QImage& image) {
     int ink = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -51,31 +48,29 @@ int inkPixels(const QImage& image)
 class TestRallyWindows : public QObject {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         fixture_ = std::make_unique<StationFixture>();
         pdfFolder_ = std::make_unique<QTemporaryDir>();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         for (MODRALLY* window : openPrintingWindows())
             window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void printsTheSheetOfTheEdition_data()
-    {
+    void printsTheSheetOfTheEdition_data() {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("notHeading");
-        QTest::newRow("main") << Edition::Main << QStringLiteral("Cronometristi") << QStringLiteral("PACKET RADIO");
-        QTest::newRow("club") << Edition::Club << QStringLiteral("PACKET RADIO") << QStringLiteral("Cronometristi");
+        QTest::newRow("main") << Edition::Main << QStringLiteral("Cronometristi")
+                              << QStringLiteral("PACKET RADIO");
+        QTest::newRow("club") << Edition::Club << QStringLiteral("PACKET RADIO")
+                              << QStringLiteral("Cronometristi");
     }
 
-    void printsTheSheetOfTheEdition()
-    {
+    void printsTheSheetOfTheEdition() {
         QFETCH(Edition, edition);
         QFETCH(QString, heading);
         QFETCH(QString, notHeading);
@@ -87,31 +82,30 @@ private slots:
         QCOMPARE(printed.value().where, pdfFolder_->filePath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY2(printed.value().warning.isEmpty(), qPrintable(printed.value().warning));
         const QString text = pdfText(printed.value().where);
-        for (const char* expected : {"Foglio N°", "Crono stop PS N°", "Data:", "N° di gara", "Note", "12/05/2024",
-                                     "partenza", "tempo PS", "105"})
+        for (const char* expected : {"Foglio N°", "Crono stop PS N°", "Data:", "N° di gara", "Note",
+                                     "12/05/2024", "partenza", "tempo PS", "105"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(text.contains(heading));
         QVERIFY(!text.contains(notHeading));
     }
 
-    void noticeShowsNumberAndTitle_data()
-    {
+    void noticeShowsNumberAndTitle_data() {
         QTest::addColumn<qint32>("number");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("label1");
         QTest::addColumn<QString>("label2");
-        QTest::newRow("number 7") << 7 << QStringLiteral("PS 7 stop") << QStringLiteral("Stampa del messaggio 7 in corso...")
+        QTest::newRow("number 7") << 7 << QStringLiteral("PS 7 stop")
+                                  << QStringLiteral("Stampa del messaggio 7 in corso...")
                                   << QStringLiteral("PS 7 stop");
         QTest::newRow("title up to its first NUL")
             << 1234 << QStringLiteral("PS 3") + QString(3, QChar(0)) + QStringLiteral("x")
             << QStringLiteral("Stampa del messaggio 1234 in corso...") << QStringLiteral("PS 3");
-        QTest::newRow("markup shown as it stands") << 8 << QStringLiteral("<b>PS</b> 9")
-                                                   << QStringLiteral("Stampa del messaggio 8 in corso...")
-                                                   << QStringLiteral("<b>PS</b> 9");
+        QTest::newRow("markup shown as it stands")
+            << 8 << QStringLiteral("<b>PS</b> 9") << QStringLiteral("Stampa del messaggio 8 in corso...")
+            << QStringLiteral("<b>PS</b> 9");
     }
 
-    void noticeShowsNumberAndTitle()
-    {
+    void noticeShowsNumberAndTitle() {
         QFETCH(qint32, number);
         QFETCH(QString, title);
         QFETCH(QString, label1);
@@ -136,8 +130,7 @@ private slots:
         QCOMPARE(window->Timer1->interval(), 2000);
     }
 
-    void twoRequestsGiveTwoPages()
-    {
+    void twoRequestsGiveTwoPages() {
         Station station = stationWithMessage(Edition::Main, 123);
         const Result<SheetPrinted> first = MODRALLY::open(station);
         const Result<SheetPrinted> second = MODRALLY::open(station);
@@ -149,20 +142,19 @@ private slots:
         QCOMPARE(openPrintingWindows().size(), 2);
     }
 
-    void missingTextStillPrintsTheSheet()
-    {
+    void missingTextStillPrintsTheSheet() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
         const Result<SheetPrinted> printed = MODRALLY::open(station);
         QVERIFY(printed.ok());
-        QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")), qPrintable(printed.value().warning));
+        QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
+                 qPrintable(printed.value().warning));
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QVERIFY(pdfText(printed.value().where).contains(QStringLiteral("Crono stop PS N°")));
         QCOMPARE(openPrintingWindows().size(), 1);
     }
 
-    void unwritablePdfFolderIsAFailure()
-    {
+    void unwritablePdfFolderIsAFailure() {
         Station station = stationWithMessage(Edition::Main, 123);
         QFile blocker(pdfFolder_->filePath(QStringLiteral("blocked")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -173,8 +165,7 @@ private slots:
         QVERIFY(!printed.errorMessage().isEmpty());
     }
 
-    void previewPaintsWithAndWithoutItsFile()
-    {
+    void previewPaintsWithAndWithoutItsFile() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
         auto* preview = new Form5(station);
@@ -195,9 +186,8 @@ private slots:
         QVERIFY(preview->close());
     }
 
-private:
-    Station stationWithMessage(Edition edition, qint32 number)
-    {
+  private:
+    Station stationWithMessage(Edition edition, qint32 number) {
         OutgoingMessage message = sampleMessage(SampleKind::Rally);
         message.number = number;
         fixture_->append(message);
