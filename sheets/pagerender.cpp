@@ -1,6 +1,7 @@
 #include "pagerender.h"
 
 #include "procivform.h"
+#include "rallysheet.h"
 #include "server/plainprinter.h"
 #include "server/stationfiles.h"
 #include "sheetpreview.h"
@@ -62,10 +63,29 @@ Result<QString> plainPrinted(QPainter& painter, const PageArea& page, const QStr
     return QString();
 }
 
+template <RallyHeading heading>
+Result<QString> rallyPrinted(QPainter& painter, const PageArea& page, const QString& messageFile) {
+    const RallySheetData sheet = readRallySheetFromFile(messageFile);
+    drawPrintedSheet(painter, page.area, page.lineWidthScale, [&](DrawingSurface& surface) {
+        drawRallySheet(surface, sheet, heading, RallyRendering::Printed);
+    });
+    return sheet.warning;
+}
+
+template <RallyHeading heading> QString rallyPreview(DrawingSurface& surface, const QString& messageFile) {
+    const RallySheetData sheet = readRallySheetFromFile(messageFile);
+    drawRallySheet(surface, sheet, heading, RallyRendering::Preview);
+    return sheet.warning;
+}
+
 // RALLY sheets add their rows here.
 const RenderKind renderKinds[] = {
     {"prociv", procivPrinted, &procivPreviewLayout, std::nullopt, procivPreview},
     {"testo", plainPrinted, nullptr, std::nullopt, nullptr},
+    {"rally", rallyPrinted<RallyHeading::Federation>, &rallyPreviewLayout, rallyPreviewBackground,
+     rallyPreview<RallyHeading::Federation>},
+    {"rally-club", rallyPrinted<RallyHeading::Club>, &rallyPreviewLayout, rallyPreviewBackground,
+     rallyPreview<RallyHeading::Club>},
 };
 
 const RenderKind* findKind(const QString& name) {
