@@ -388,6 +388,7 @@ void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyH
     // Everything the sheet changes on its way is set before use, so a second drawing on the same
     // surface comes out the same.
     surface.setForeColour(Qt::black);
+    surface.setFillColour(Qt::black);
     surface.setFillStyle(FillStyle::Transparent);
     surface.setLineStyle(LineStyle::Solid);
     if (!printed) {
