@@ -9,6 +9,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -53,8 +54,12 @@ Form3::Form3(Station& station, QWidget* parent)
     // Qt offers no per-printer font list: these are the fonts the printing can use.
     Combo1->addItems(QFontDatabase::families());
     Combo2->addItems(fontSizes);
-    // Line 6 of tablino.ini must read back as a whole number.
-    Combo2->lineEdit()->setValidator(new QIntValidator(1, 999, Combo2));
+    // Line 6 of tablino.ini must read back as a whole number: digits only, no group separators.
+    auto* wholeNumber = new QIntValidator(1, 999, Combo2);
+    QLocale digitsOnly = QLocale::c();
+    digitsOnly.setNumberOptions(QLocale::RejectGroupSeparator);
+    wholeNumber->setLocale(digitsOnly);
+    Combo2->lineEdit()->setValidator(wholeNumber);
     Text1->setText(station.settings.callsign);
     Combo1->setEditText(station.settings.fontName);
     Combo2->setEditText(QString::number(station.settings.fontSize));
