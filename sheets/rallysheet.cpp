@@ -386,13 +386,13 @@ void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyH
     const SheetStyle& style = styleFor(heading, printed);
 
     // Everything the sheet changes on its way is set before use, so a second drawing on the same
-    // surface comes out the same.
+    // surface comes out the same. Bold is on from the start, as the printed frame sets it.
+    surface.setBold(true);
     surface.setForeColour(Qt::black);
     surface.setFillColour(Qt::black);
     surface.setFillStyle(FillStyle::Transparent);
     surface.setLineStyle(LineStyle::Solid);
     if (!printed) {
-        surface.setBold(true);
         surface.setLineWidth(1);
         // The white page over the whole unit box.
         surface.drawFilledBox(0, 0, rallyPreviewLayout.unitWidth, rallyPreviewLayout.unitHeight,

@@ -119,6 +119,8 @@ class TestRallySheet : public QObject {
     void previewPageCoversTheInside_data();
     void previewPageCoversTheInside();
     void valuesInTheirCells();
+    void secondDrawingOnTheSameSurfaceIsTheSame_data() { addEveryEditionAndRendering(); }
+    void secondDrawingOnTheSameSurfaceIsTheSame();
 };
 
 void TestRallySheet::emblemColourOnlyInMainEdition() {
@@ -329,6 +331,27 @@ void TestRallySheet::valuesInTheirCells() {
     // The end mark in block 4: only its row F values (empty there), the grid stays empty.
     QVERIFY(!inkIn(400, 1650, 500, 1750));
     QVERIFY(!inkIn(150, 1650, 350, 1950));
+}
+
+void TestRallySheet::secondDrawingOnTheSameSurfaceIsTheSame() {
+    QFETCH(RallyHeading, heading);
+    QFETCH(RallyRendering, rendering);
+    const RallySheetData sheet = sampleSheet();
+    const auto once = [&](DrawingSurface& surface) { drawRallySheet(surface, sheet, heading, rendering); };
+    // The other heading first leaves its own state behind (colours, widths, dotted style, sizes).
+    const RallyHeading other = heading == RallyHeading::Club ? RallyHeading::Federation : RallyHeading::Club;
+    const auto afterAnother = [&](DrawingSurface& surface) {
+        drawRallySheet(surface, blankSheet(), other, rendering);
+        if (rendering == RallyRendering::Printed)
+            surface.drawFilledBox(0, 0, 2100, 2970, QColor(Qt::white));
+        drawRallySheet(surface, sheet, heading, rendering);
+    };
+    if (rendering == RallyRendering::Printed) {
+        QVERIFY(renderSheetPage(100, once) == renderSheetPage(100, afterAnother));
+    } else {
+        QVERIFY(renderPreview(rallyPreviewLayout, previewBackground, once) ==
+                renderPreview(rallyPreviewLayout, previewBackground, afterAnother));
+    }
 }
 
 QTEST_MAIN(TestRallySheet)
