@@ -59,14 +59,6 @@ QString recordCountText(qint64 directoryLength) {
     return QString::number(whole) + fraction;
 }
 
-qint64 roundedRecordCount(qint64 directoryLength) {
-    const qint64 whole = directoryLength / recordLength;
-    const qint64 rest = directoryLength % recordLength;
-    if (rest > recordLength / 2 || (rest == recordLength / 2 && whole % 2 == 1))
-        return whole + 1;
-    return whole;
-}
-
 MessageDirectory::MessageDirectory(const QString& stationFolder)
     : file_(stationFilePath(stationFolder, directoryName)) {
     if (!QFileInfo::exists(file_.fileName()))

@@ -31,8 +31,6 @@ QString messageTextPath(qint32 number);
 
 // The record count with its fraction while NODARIA is appending ("10.5"; whole counts as "10").
 QString recordCountText(qint64 directoryLength);
-// The record count rounded to the nearest whole number, a half to the even one.
-qint64 roundedRecordCount(qint64 directoryLength);
 
 // The directory, open for one operation only (closed when this goes out of scope). A directory that
 // does not exist is an empty one.

@@ -10,7 +10,8 @@ Status ServerCycle::start(const QString& stationFolder) {
     const MessageDirectory directory(stationFolder);
     if (!directory.opened())
         return directory.opened();
-    lastExamined_ = roundedRecordCount(directory.length());
+    // A record NODARIA is still appending counts as new, so it is not lost when it completes.
+    lastExamined_ = directory.wholeRecords();
     waitingRecord_ = 0;
     return success();
 }
@@ -80,7 +81,7 @@ TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inp
     }
     // Nothing new, or the directory has shrunk.
     if (directory.length() <= lastExamined_ * recordLength) {
-        lastExamined_ = roundedRecordCount(directory.length());
+        lastExamined_ = whole;
         waitingRecord_ = 0;
         return result;
     }

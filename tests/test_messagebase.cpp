@@ -86,20 +86,16 @@ class TestMessageBase : public QObject {
     void countTexts_data() {
         QTest::addColumn<qint64>("length");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("rounded");
-        QTest::newRow("empty") << qint64(0) << QStringLiteral("0") << qint64(0);
-        QTest::newRow("10") << qint64(1280) << QStringLiteral("10") << qint64(10);
-        QTest::newRow("10.5 to even") << qint64(1344) << QStringLiteral("10.5") << qint64(10);
-        QTest::newRow("11.5 to even") << qint64(11 * 128 + 64) << QStringLiteral("11.5") << qint64(12);
-        QTest::newRow("one byte") << qint64(1) << QStringLiteral("0.0078125") << qint64(0);
-        QTest::newRow("10.75") << qint64(1376) << QStringLiteral("10.75") << qint64(11);
+        QTest::newRow("empty") << qint64(0) << QStringLiteral("0");
+        QTest::newRow("10") << qint64(1280) << QStringLiteral("10");
+        QTest::newRow("10.5") << qint64(1344) << QStringLiteral("10.5");
+        QTest::newRow("one byte") << qint64(1) << QStringLiteral("0.0078125");
+        QTest::newRow("10.75") << qint64(1376) << QStringLiteral("10.75");
     }
     void countTexts() {
         QFETCH(qint64, length);
         QFETCH(QString, text);
-        QFETCH(qint64, rounded);
         QCOMPARE(recordCountText(length), text);
-        QCOMPARE(roundedRecordCount(length), rounded);
     }
 
     void directoryRecords() {

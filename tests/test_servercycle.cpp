@@ -270,19 +270,27 @@ class TestServerCycle : public QObject {
         QCOMPARE(run.cycle.lastExamined(), qint64(3));
     }
 
-    void startRoundsHalfToEven_data() {
+    // A record still being appended at start-up is handled once it is complete, whether the
+    // count then reads 10.5 or 11.5.
+    void startLeavesAHalfRecordToTheCycle_data() {
         QTest::addColumn<int>("records");
-        QTest::addColumn<qint64>("lastExamined");
-        QTest::newRow("10.5") << 10 << qint64(10);
-        QTest::newRow("11.5") << 11 << qint64(12);
+        QTest::newRow("10.5") << 10;
+        QTest::newRow("11.5") << 11;
     }
-    void startRoundsHalfToEven() {
+    void startLeavesAHalfRecordToTheCycle() {
         QFETCH(int, records);
-        QFETCH(qint64, lastExamined);
         Running run(records);
-        run.station.appendToDirectory(QByteArray(64, '\0'));
+        const qint32 number = records + 1;
+        const QByteArray record = encodeRecord({number, "ALL", "ITA", "IW1QXY", "Titolo"});
+        run.station.writeFile(QStringLiteral("mail/%1.MES").arg(number, 8, 10, QLatin1Char('0')), "Riga\r\n");
+        run.station.appendToDirectory(record.left(64));
         QVERIFY(run.cycle.start(run.station.folder()).ok());
-        QCOMPARE(run.cycle.lastExamined(), lastExamined);
+        QCOMPARE(run.cycle.lastExamined(), qint64(records));
+        QVERIFY(!run.tick().examined);
+        run.station.appendToDirectory(record.mid(64));
+        const TickResult whole = run.tick();
+        QCOMPARE(whole.examined.value().number, number);
+        QCOMPARE(whole.route, Route::Plain);
     }
 };
 
