@@ -1,0 +1,279 @@
+#include "fixtures.h"
+#include "server/reprint.h"
+#include "server/station.h"
+#include "sheets/antrally.h"
+#include "sheets/form6.h"
+#include "ui/dispatcher.h"
+#include "ui/form2.h"
+#include "ui/leggimsg.h"
+#include "ui/tablino.h"
+#include "uitesting.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Edition)
+Q_DECLARE_METATYPE(Handover)
+
+namespace {
+
+template <typename Window> QList<Window*> openWindows() {
+    QList<Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+OutgoingMessage messageTo(const QString& destination, qint32 number = 0) {
+    OutgoingMessage message =
+        sampleMessage(destination.startsWith(QLatin1String("PROCIV"))  ? SampleKind::Prociv
+                      : destination.startsWith(QLatin1String("RALLY")) ? SampleKind::Rally
+                                                                       : SampleKind::Plain);
+    message.number = number;
+    message.destination = destination;
+    return message;
+}
+
+const PlainFields defaultFields{QStringLiteral("3"), QStringLiteral("0")};
+
+} // namespace
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        fixture_ = std::make_unique<StationFixture>();
+        pdfFolder_ = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        dispatcher_.reset();
+        station_.reset();
+        closeAllWindows();
+    }
+
+    void routesByEdition_data() {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<Handover>("handover");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("page");
+        const struct {
+            const char* name;
+            Edition edition;
+        } editions[] = {
+            {"main", Edition::Main}, {"club", Edition::Club}, {"prociv-only", Edition::ProcivOnly}};
+        for (const auto& [name, edition] : editions) {
+            const QString rallyPage = hasRallySheet(edition) ? "00000050-RALLY.pdf" : "00000050-TESTO.pdf";
+            QTest::addRow("%s cycle PROCIV", name) << edition << Handover::Cycle << "PROCIV"
+                                                   << "00000050-PROCIV.pdf";
+            QTest::addRow("%s cycle RALLY", name) << edition << Handover::Cycle << "RALLY" << rallyPage;
+            QTest::addRow("%s cycle ALL", name) << edition << Handover::Cycle << "ALL"
+                                                << "00000050-TESTO.pdf";
+            QTest::addRow("%s reprint PROCIVX", name) << edition << Handover::Reprint << "PROCIVX"
+                                                      << "00000050-PROCIV.pdf";
+            QTest::addRow("%s reprint RALLY2", name) << edition << Handover::Reprint << "RALLY2" << rallyPage;
+            QTest::addRow("%s reprint SYSOP", name) << edition << Handover::Reprint << "SYSOP"
+                                                    << "00000050-TESTO.pdf";
+        }
+    }
+    void routesByEdition() {
+        QFETCH(Edition, edition);
+        QFETCH(Handover, handover);
+        QFETCH(QString, destination);
+        QFETCH(QString, page);
+        open(edition);
+        ServerCycle cycle(edition);
+        QVERIFY(cycle.start(fixture_->folder()).ok());
+        fixture_->append(messageTo(destination, 50));
+
+        Route route = Route::None;
+        if (handover == Handover::Cycle) {
+            const TickInputs inputs{QStringLiteral("RALLY PROCIV ALL"), false, false,
+                                    station_->settings.callsign, 0};
+            route = cycle.tick(fixture_->folder(), inputs, station_->current).route;
+        } else {
+            QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
+            route = reprintRoute(station_->current.destination, edition);
+        }
+        const Dispatched outcome = dispatcher_->dispatch(route, handover, false, defaultFields);
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+        QCOMPARE(outcome.where, pdfFolder_->filePath(page));
+        QCOMPARE(pdfFiles(pdfFolder_->path()), QStringList(page));
+        // Only the cycle's plain path shows the printing notice.
+        const bool notice = handover == Handover::Cycle && page.endsWith(QLatin1String("TESTO.pdf"));
+        QCOMPARE(openWindows<Form2>().size(), notice ? 1 : 0);
+    }
+
+    void procivOnlyHasNoProcivPreview_data() {
+        QTest::addColumn<Handover>("handover");
+        QTest::newRow("cycle") << Handover::Cycle;
+        QTest::newRow("reprint") << Handover::Reprint;
+    }
+    void procivOnlyHasNoProcivPreview() {
+        QFETCH(Handover, handover);
+        open(Edition::ProcivOnly);
+        ServerCycle cycle(Edition::ProcivOnly);
+        QVERIFY(cycle.start(fixture_->folder()).ok());
+        fixture_->append(messageTo(QStringLiteral("PROCIV"), 50));
+        const TickInputs ticked{QString(), true, false, station_->settings.callsign, 0};
+        const TickResult tick = cycle.tick(fixture_->folder(), ticked, station_->current);
+        QCOMPARE(tick.route, Route::Prociv);
+        const bool preview = handover == Handover::Cycle ? tick.openPreview : true;
+        const Dispatched outcome = dispatcher_->dispatch(Route::Prociv, handover, preview, defaultFields);
+        QCOMPARE(outcome.where, pdfFolder_->filePath(QStringLiteral("00000050-PROCIV.pdf")));
+        QVERIFY(openWindows<Form6>().isEmpty());
+        QVERIFY(!dispatcher_->procivPreview());
+    }
+
+    // The cycle keeps one preview and brings it to the front for the next message.
+    void cyclePreviewIsASingleWindow() {
+        open(Edition::Main);
+        fixture_->append(messageTo(QStringLiteral("PROCIV"), 50));
+        fixture_->append(messageTo(QStringLiteral("PROCIV"), 51));
+        for (qint32 number : {50, 51}) {
+            QVERIFY(lookUpForReprint(fixture_->folder(), number, station_->current).ok());
+            dispatcher_->dispatch(Route::Prociv, Handover::Cycle, true, defaultFields);
+        }
+        const QList<Form6*> previews = openWindows<Form6>();
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews.front(), dispatcher_->procivPreview());
+        QCOMPARE(pdfFiles(pdfFolder_->path()), QStringList({"00000050-PROCIV.pdf", "00000051-PROCIV.pdf"}));
+    }
+
+    void reprintOpensPreviewsAfresh() {
+        open(Edition::Main);
+        fixture_->append(messageTo(QStringLiteral("PROCIV"), 50));
+        fixture_->append(messageTo(QStringLiteral("RALLY"), 51));
+        fixture_->append(messageTo(QStringLiteral("SYSOP"), 52));
+        const auto reprint = [&](qint32 number, bool preview) {
+            QVERIFY(lookUpForReprint(fixture_->folder(), number, station_->current).ok());
+            const Route route = reprintRoute(station_->current.destination, Edition::Main);
+            dispatcher_->dispatch(route, Handover::Reprint, preview, defaultFields);
+        };
+
+        QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
+        dispatcher_->dispatch(Route::Prociv, Handover::Cycle, true, defaultFields);
+        QPointer<Form6> cyclePreview = dispatcher_->procivPreview();
+        QVERIFY(cyclePreview && cyclePreview->isVisible());
+
+        // Without "Anteprima" a PROCIV reprint leaves the preview open, a RALLY one closes it.
+        reprint(50, false);
+        QVERIFY(cyclePreview && cyclePreview->isVisible());
+        reprint(51, false);
+        QVERIFY(!cyclePreview || !cyclePreview->isVisible());
+        QVERIFY(openWindows<Form6>().isEmpty());
+        QVERIFY(openWindows<Form5>().isEmpty());
+
+        reprint(51, true);
+        QPointer<Form5> rallyPreview = dispatcher_->rallyPreview();
+        QCOMPARE(openWindows<Form5>(), QList<Form5*>({rallyPreview.data()}));
+        reprint(50, true);
+        QVERIFY(!rallyPreview || !rallyPreview->isVisible());
+        QCOMPARE(openWindows<Form6>().size(), 1);
+        QVERIFY(dispatcher_->procivPreview() != cyclePreview);
+
+        // The plain preview closes the sheet previews and shows the fields without their NUL fill.
+        QString header;
+        WhenModal<Form4> stampa([&](Form4* preview) {
+            header = preview->Label1->text();
+            preview->Command1->click();
+        });
+        reprint(52, true);
+        QVERIFY(stampa.answered());
+        QVERIFY(openWindows<Form6>().isEmpty());
+        QCOMPARE(header,
+                 QStringLiteral("Mess.52 - DA IW1QXY A SYSOP@ITA  :Esercitazione provinciale del 19 maggio"));
+        QCOMPARE(pdfFiles(pdfFolder_->path()).filter(QStringLiteral("00000052-TESTO")).size(), 1);
+    }
+
+    // With "Anteprima" the notice opens first, the modal preview over it; "Esci" prints nothing.
+    void cyclePlainPreview_data() {
+        QTest::addColumn<bool>("leaveWithEsci");
+        QTest::newRow("Stampa") << false;
+        QTest::newRow("Esci") << true;
+    }
+    void cyclePlainPreview() {
+        QFETCH(bool, leaveWithEsci);
+        open(Edition::Main);
+        fixture_->append(messageTo(QStringLiteral("ALL"), 50));
+        QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
+        int noticesUnderPreview = 0;
+        WhenModal<Form4> leave([&](Form4* preview) {
+            noticesUnderPreview = openWindows<Form2>().size();
+            (leaveWithEsci ? preview->Command2 : preview->Command1)->click();
+        });
+        const Dispatched outcome = dispatcher_->dispatch(Route::Plain, Handover::Cycle, true, defaultFields);
+        QCOMPARE(noticesUnderPreview, 1);
+        QCOMPARE(outcome.cancelled, leaveWithEsci);
+        QCOMPARE(pdfFiles(pdfFolder_->path()).size(), leaveWithEsci ? 0 : 1);
+    }
+
+    void noticeTitleLineInTheClubEdition_data() {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<bool>("titleLine");
+        QTest::newRow("main") << Edition::Main << false;
+        QTest::newRow("club") << Edition::Club << true;
+        QTest::newRow("prociv-only") << Edition::ProcivOnly << false;
+    }
+    void noticeTitleLineInTheClubEdition() {
+        QFETCH(Edition, edition);
+        QFETCH(bool, titleLine);
+        open(edition);
+        OutgoingMessage message = messageTo(QStringLiteral("ALL"), 7);
+        message.title = QStringLiteral("<b>Riunione</b>");
+        fixture_->append(message);
+        QVERIFY(lookUpForReprint(fixture_->folder(), 7, station_->current).ok()); // title with its NUL fill
+        dispatcher_->dispatch(Route::Plain, Handover::Cycle, false, defaultFields);
+        const QList<Form2*> notices = openWindows<Form2>();
+        QCOMPARE(notices.size(), 1);
+        Form2* notice = notices.front();
+        QCOMPARE(notice->windowTitle(), QStringLiteral("Stampa"));
+        QCOMPARE(notice->Label1->text(), QStringLiteral("Stampa del messaggio 7 in corso..."));
+        QCOMPARE(notice->Label2 != nullptr, titleLine);
+        if (titleLine) {
+            QCOMPARE(notice->Label2->text(), QStringLiteral("<b>Riunione</b>"));
+            QCOMPARE(notice->Label2->textFormat(), Qt::PlainText);
+        }
+        QCOMPARE(notice->Timer1->interval(), 2000);
+        QVERIFY(notice->Timer1->isActive());
+    }
+
+    void firstStartDefaultsByEdition_data() {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("destinations");
+        QTest::newRow("main") << Edition::Main << "-";
+        QTest::newRow("club") << Edition::Club << "RALLY PROCIV";
+        QTest::newRow("prociv-only") << Edition::ProcivOnly << "-";
+    }
+    void firstStartDefaultsByEdition() {
+        QFETCH(Edition, edition);
+        QFETCH(QString, destinations);
+        Station station(edition, fixture_->folder());
+        Form1 form(station);
+        QCOMPARE(form.Text2->text(), destinations);
+        QFile ini(fixture_->folder() + QStringLiteral("/tablino.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll().split('\n').value(1), destinations.toLatin1() + '\r');
+    }
+
+  private:
+    void open(Edition edition) {
+        station_ = std::make_unique<Station>(edition, fixture_->folder());
+        station_->printTarget.useFolder(pdfFolder_->path());
+        dispatcher_ = std::make_unique<Dispatcher>(*station_, nullptr);
+    }
+
+    std::unique_ptr<StationFixture> fixture_;
+    std::unique_ptr<QTemporaryDir> pdfFolder_;
+    std::unique_ptr<Station> station_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+QTEST_MAIN(TestDispatch)
+#include "test_dispatch.moc"
