@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "server/station.h"
+#include "ui/form3.h"
 #include "ui/leggimsg.h"
 #include "ui/tablino.h"
 #include "uitesting.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -316,6 +318,66 @@ class TestMainWindow : public QObject {
         form.Text2->setText(QStringLiteral("ALL SYSOP"));
         form.close();
         QCOMPARE(fileBytes(fixture_->folder() + QStringLiteral("/tablino.ini")), before);
+    }
+
+    // tablino.ini cannot be written (here a folder holds its name): "Fine" says so and keeps the window.
+    void fineThatCannotSaveKeepsTheProgramOpen() {
+        QVERIFY(QDir(fixture_->folder()).mkdir(QStringLiteral("tablino.ini")));
+        Form1& form = open();
+        form.show();
+        QVERIFY(form.statusLine->text().contains(QStringLiteral("tablino.ini")));
+        ErrorBox seen;
+        WhenModal<QMessageBox> box([&](QMessageBox* dialog) {
+            seen.shown = true;
+            seen.reason = dialog->informativeText();
+            dialog->button(QMessageBox::Ok)->click();
+        });
+        form.Command1->click();
+        QVERIFY(seen.shown);
+        QVERIFY(seen.reason.contains(QStringLiteral("tablino.ini")));
+        QVERIFY(form.isVisible());
+    }
+
+    // A directory that cannot be read at start-up is read at the next tick instead: the messages already
+    // in it are never printed as new.
+    void unreadableDirectoryAtStartUpIsReadLater() {
+        QVERIFY(QDir(fixture_->folder()).mkpath(QStringLiteral("system/nodaria.dms")));
+        Form1& form = open();
+        form.Text2->setText(QStringLiteral("ALL"));
+        QVERIFY(!form.statusLine->text().isEmpty());
+        QVERIFY(QDir(fixture_->folder()).rmdir(QStringLiteral("system/nodaria.dms")));
+        fixture_->append(QStringLiteral("ALL"));
+        fixture_->append(QStringLiteral("ALL"));
+        form.timer1Tick();
+        QCOMPARE(form.cycle().lastExamined(), 2);
+        form.timer1Tick();
+        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QCOMPARE(form.Label4->text(), QStringLiteral("-"));
+    }
+
+    // The settings dialog, then the printer choice; no tick runs while either is open.
+    void settingsThenPrinterChoice() {
+        Form1& form = open();
+        form.Text2->setText(QStringLiteral("ALL"));
+        fixture_->append(QStringLiteral("ALL"));
+        const QString target = station_->printTarget.describe();
+        QStringList opened;
+        WhenModal<Form3> settings([&](Form3* dialog) {
+            opened << dialog->windowTitle();
+            form.timer1Tick();
+            dialog->close();
+        });
+        WhenModal<QPrintDialog> printers([&](QPrintDialog* dialog) {
+            opened << QStringLiteral("printer choice");
+            form.timer1Tick();
+            dialog->reject();
+        });
+        form.Command2->click();
+        QCOMPARE(opened, QStringList({"Impostazioni", "printer choice"}));
+        QCOMPARE(form.cycle().lastExamined(), 0);
+        QCOMPARE(station_->printTarget.describe(), target);
+        form.timer1Tick();
+        QCOMPARE(form.cycle().lastExamined(), 1);
     }
 
   private:

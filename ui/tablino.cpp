@@ -298,8 +298,12 @@ void Form1::showPrinted() {
 }
 
 void Form1::showStatus(const QString& text) {
-    if (!text.isEmpty())
-        statusLine->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+    if (text.isEmpty())
+        return;
+    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text;
+    statusLine->setText(line);
+    // The whole line for when it runs past the window; escaped, since tooltips read markup.
+    statusLine->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(line.toHtmlEscaped()));
 }
 
 void Form1::reportReprintFailure(const QString& reason) {
