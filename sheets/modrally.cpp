@@ -3,25 +3,16 @@
 #include "rallysheet.h"
 #include "server/station.h"
 
-#include <QLabel>
-
 namespace {
 
 const NoticeLayout modrallyLayout{QStringLiteral("Stampa foglio RALLY"), 3840, 945,
                                   TwipsRect{120, 360, 3615, 255}, TwipsRect{120, 600, 3615, 255}};
 
-// A title that still holds NUL fill shows up to its first NUL.
-QString shownTitle(const QString& title) {
-    const int nul = title.indexOf(QChar(0));
-    return nul < 0 ? title : title.left(nul);
-}
-
 } // namespace
 
 MODRALLY::MODRALLY(const Station& station)
     : NoticeWindow(modrallyLayout) {
-    Label1->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(station.current.number));
-    Label2->setText(shownTitle(station.current.title));
+    showMessage(station.current.number, station.current.title);
 }
 
 Result<SheetPrinted> MODRALLY::printPage(const Station& station) {

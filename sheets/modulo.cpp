@@ -3,8 +3,6 @@
 #include "procivform.h"
 #include "server/station.h"
 
-#include <QLabel>
-
 namespace {
 
 NoticeLayout layoutFor(Edition edition) {
@@ -15,20 +13,11 @@ NoticeLayout layoutFor(Edition edition) {
             TwipsRect{120, 600, 3615, 255}};
 }
 
-// A title that still holds NUL fill shows up to its first NUL.
-QString shownTitle(const QString& title) {
-    const int nul = title.indexOf(QChar(0));
-    return nul < 0 ? title : title.left(nul);
-}
-
 } // namespace
 
 MODULO::MODULO(const Station& station)
     : NoticeWindow(layoutFor(station.edition)) {
-    if (Label1)
-        Label1->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(station.current.number));
-    if (Label2)
-        Label2->setText(shownTitle(station.current.title));
+    showMessage(station.current.number, station.current.title);
 }
 
 Result<SheetPrinted> MODULO::printPage(const Station& station) {

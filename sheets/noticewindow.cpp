@@ -2,6 +2,8 @@
 
 #include "twips.h"
 
+#include "server/messagebase.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QTimer>
@@ -47,4 +49,11 @@ NoticeWindow::NoticeWindow(const NoticeLayout& layout, QWidget* parent)
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, &QWidget::close);
     Timer1->start();
+}
+
+void NoticeWindow::showMessage(qint32 number, const QString& title) {
+    if (Label1)
+        Label1->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(number));
+    if (Label2)
+        Label2->setText(upToFirstNul(title));
 }

@@ -40,6 +40,10 @@ class NoticeWindow : public QWidget {
 public:
     explicit NoticeWindow(const NoticeLayout& layout, QWidget* parent = nullptr);
 
+    // "Stampa del messaggio N in corso..." in Label1 and the title, up to its first NUL, in Label2,
+    // for whichever of the two the layout has.
+    void showMessage(qint32 number, const QString& title);
+
     // nullptr where the layout has no such label.
     QLabel* const Label1;
     QLabel* const Label2;
