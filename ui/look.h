@@ -49,6 +49,5 @@ void paintLightGrey(QWidget* window);
 QIcon mainWindowIcon();
 QIcon noticeIcon();
 
-// Pixels of the widget's screen in twips, by its logical DPI; and back.
+// Pixels of the widget's screen in twips, by its logical DPI.
 int pixelsToTwips(const QWidget* widget, int pixels);
-int twipsToPixels(const QWidget* widget, int twips);

@@ -217,7 +217,7 @@ void Form1::openSettings() {
     if (printDialog.exec() != QDialog::Accepted)
         return;
     station_.printTarget.adopt(printerChoice_);
-    showStatus(QStringLiteral("Le prossime stampe vanno: %1").arg(station_.printTarget.describe()));
+    showStatus(QStringLiteral("Stampe da ora in poi: %1").arg(station_.printTarget.describe()));
 }
 
 void Form1::reprint() {

@@ -31,7 +31,6 @@ class Form1 : public QWidget {
     void reprint();      // Command4
     void finish();       // Command1
 
-    Dispatcher& dispatcher() { return dispatcher_; }
     const ServerCycle& cycle() const { return cycle_; }
 
     QLabel* Label1 = nullptr;
