@@ -70,3 +70,7 @@ QIcon noticeIcon() {
 int pixelsToTwips(const QWidget* widget, int pixels) {
     return qRound(pixels * 1440.0 / logicalDpiOf(widget));
 }
+
+int twipsToPixels(const QWidget* widget, int twips) {
+    return twipsToPixels(twips, logicalDpiOf(widget));
+}

@@ -49,5 +49,6 @@ void paintLightGrey(QWidget* window);
 QIcon mainWindowIcon();
 QIcon noticeIcon();
 
-// Pixels of the widget's screen in twips, by its logical DPI.
+// Pixels of the widget's screen in twips, by its logical DPI; and back.
 int pixelsToTwips(const QWidget* widget, int pixels);
+int twipsToPixels(const QWidget* widget, int twips);

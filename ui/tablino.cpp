@@ -71,6 +71,8 @@ constexpr ControlEntry<Form1, QPushButton> buttons[] = {
 // The window grows by the status line: from the bottom of the button row (3135) to its own bottom.
 constexpr int windowWidth = 7980;
 constexpr int windowHeight = 3345 + 360;
+// However thick the frame, the inside keeps the status line in view.
+constexpr int insideHeightAtLeast = 3240 + 255 + 60;
 constexpr int tickInterval = 5000;
 
 const QString startCaption = QStringLiteral("Avvia il server");
@@ -142,6 +144,7 @@ Form1::Form1(Station& station, QWidget* parent)
 
 void Form1::startUp() {
     placeInTwips(this, 200, 200, windowWidth, windowHeight);
+    setMinimumHeight(twipsToPixels(this, insideHeightAtLeast));
     QStringList problems;
     const Result<Settings> loaded = loadAtStartup(station_.folder, station_.edition);
     if (loaded)
