@@ -1,11 +1,9 @@
 #include "form2.h"
 
 #include "look.h"
-#include "server/messagebase.h"
 #include "server/station.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 
 namespace {
 
@@ -22,9 +20,7 @@ NoticeLayout layoutFor(Edition edition) {
 Form2::Form2(const Station& station)
     : NoticeWindow(layoutFor(station.edition)) {
     setWindowIcon(noticeIcon());
-    Label1->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(station.current.number));
-    if (Label2)
-        Label2->setText(upToFirstNul(station.current.title));
+    showMessage(station.current.number, station.current.title);
 }
 
 void Form2::open(const Station& station) {
