@@ -56,6 +56,7 @@ PrintTarget::PrintTarget(const QString& stationFolder)
 void PrintTarget::adopt(const QPrinter& chosen) {
     if (chosen.outputFormat() != QPrinter::PdfFormat) {
         printerName_ = chosen.printerName();
+        chosenSetup_ = PrinterSetup{chosen.pageLayout(), chosen.duplex(), chosen.colorMode(), chosen.copyCount()};
         return;
     }
     const QString fileName = chosen.outputFileName();
@@ -64,11 +65,13 @@ void PrintTarget::adopt(const QPrinter& chosen) {
         pdfFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     }
     printerName_.clear();
+    chosenSetup_.reset();
 }
 
 void PrintTarget::useFolder(const QString& folder) {
     pdfFolder_ = folder;
     printerName_.clear();
+    chosenSetup_.reset();
 }
 
 Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
@@ -76,6 +79,12 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
     if (!printerName_.isEmpty()) {
         job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job.printer->setPrinterName(printerName_);
+        if (chosenSetup_) {
+            job.printer->setPageLayout(chosenSetup_->pageLayout);
+            job.printer->setDuplex(chosenSetup_->duplex);
+            job.printer->setColorMode(chosenSetup_->colourMode);
+            job.printer->setCopyCount(chosenSetup_->copies);
+        }
         job.printer->setResolution(jobResolution);
         job.where = QStringLiteral("stampante %1").arg(printerName_);
         return job;

@@ -5,7 +5,10 @@
 #include <QPrinter>
 #include <QString>
 
+#include <QPageLayout>
+
 #include <memory>
+#include <optional>
 
 enum class JobKind { Plain, Prociv, Rally };
 
@@ -36,6 +39,15 @@ class PrintTarget {
     QString describe() const;
 
   private:
+    // The set-up made in the printer-selection dialog, carried into every later job.
+    struct PrinterSetup {
+        QPageLayout pageLayout;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPrinter::ColorMode colourMode = QPrinter::Color;
+        int copies = 1;
+    };
+
     QString printerName_; // empty: PDF files in pdfFolder_
     QString pdfFolder_;
+    std::optional<PrinterSetup> chosenSetup_;
 };

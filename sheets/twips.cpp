@@ -27,6 +27,8 @@ class OuterSizeKeeper : public QObject {
             const QSize frame = window_->frameGeometry().size() - window_->size();
             if (!frame.isNull()) {
                 window_->resize(outer_ - frame);
+                // Once only: later resizes are the operator's.
+                window_->removeEventFilter(this);
                 deleteLater();
             }
         }

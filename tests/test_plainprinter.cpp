@@ -229,6 +229,25 @@ class TestPlainPrinter : public QObject {
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
         QCOMPARE(printer.pageLayout().paintRectPixels(300), printer.pageLayout().fullRectPixels(300));
     }
+
+    // "Print to file" in the printer-selection dialog sends the jobs into the folder chosen; the
+    // dialog may hand over a folder as the file name.
+    void printToFileChoice_data() {
+        QTest::addColumn<bool>("folderAsName");
+        QTest::newRow("file name") << false;
+        QTest::newRow("folder as name") << true;
+    }
+    void printToFileChoice() {
+        QFETCH(bool, folderAsName);
+        const QString chosenFolder = QDir(station->folder()).filePath(QStringLiteral("scelta"));
+        QVERIFY(QDir().mkpath(chosenFolder));
+        QPrinter chosen;
+        chosen.setOutputFormat(QPrinter::PdfFormat);
+        chosen.setOutputFileName(folderAsName ? chosenFolder : QDir(chosenFolder).filePath("x.pdf"));
+        target->adopt(chosen);
+        const Result<PrintJob> job = target->newJob(5, JobKind::Prociv);
+        QCOMPARE(job.value().where, QDir(chosenFolder).filePath(QStringLiteral("00000005-PROCIV.pdf")));
+    }
 };
 
 QTEST_MAIN(TestPlainPrinter)
