@@ -1,15 +1,4 @@
 // TABLINO, club edition: the club's RALLY heading, RALLY PROCIV printed by default.
-#include "server/station.h"
-#include "ui/tablino.h"
+#include "ui/runedition.h"
 
-#include <QApplication>
-#include <QDir>
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // NODARIA's working directory is the station folder.
-    Station station(Edition::Club, QDir::currentPath());
-    Form1 window(station);
-    window.show();
-    return app.exec();
-}
+int main(int argc, char* argv[]) { return runEdition(Edition::Club, argc, argv); }

@@ -83,16 +83,28 @@ QString printable(const QString& line) {
     return out;
 }
 
-} // namespace
+struct ListingFields {
+    int headerLines = 0;
+    int margin = 0;
+};
 
-Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
-                        const PlainLayout& layout, const std::function<bool()>& newPage) {
+Result<ListingFields> listingFields(const PlainLayout& layout) {
     const Result<int> headerLines = headerLineCount(layout.headerLinesField);
     if (!headerLines)
         return headerLines.failure();
     const Result<int> margin = marginSpaces(layout.marginField);
     if (!margin)
         return margin.failure();
+    return ListingFields{headerLines.value(), margin.value()};
+}
+
+} // namespace
+
+Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
+                        const PlainLayout& layout, const std::function<bool()>& newPage) {
+    const Result<ListingFields> fields = listingFields(layout);
+    if (!fields)
+        return fields.failure();
 
     painter.save();
     painter.resetTransform(); // points are true points only on an unscaled device
@@ -104,7 +116,7 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     // Spaces beyond the right edge show nothing; a huge margin must not cost a huge string.
     const int visibleColumns =
         static_cast<int>(printableArea.width() / metrics.horizontalAdvance(QLatin1Char(' '))) + 1;
-    const QString spaces(std::min(margin.value(), visibleColumns), QLatin1Char(' '));
+    const QString spaces(std::min(fields.value().margin, visibleColumns), QLatin1Char(' '));
 
     qreal y = printableArea.top();
     const auto roomForLine = [&] {
@@ -116,7 +128,7 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
         return true;
     };
     bool more = true;
-    for (int i = 0; i < headerLines.value() && (more = roomForLine()); ++i)
+    for (int i = 0; i < fields.value().headerLines && (more = roomForLine()); ++i)
         y += step;
     for (qsizetype i = 0; more && i < messageLines.size() && (more = roomForLine()); ++i) {
         painter.drawText(QPointF(printableArea.left(), y + metrics.ascent()),
@@ -129,12 +141,9 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
 
 Result<QString> printPlain(const PrintTarget& target, const QString& stationFolder,
                            const CurrentMessage& message, const PlainLayout& layout) {
-    const Result<int> headerLines = headerLineCount(layout.headerLinesField);
-    if (!headerLines)
-        return headerLines.failure();
-    const Result<int> margin = marginSpaces(layout.marginField);
-    if (!margin)
-        return margin.failure();
+    const Result<ListingFields> fields = listingFields(layout);
+    if (!fields)
+        return fields.failure();
     const Result<QStringList> lines = readMessageLines(stationFolder, message.textPath);
     if (!lines)
         return lines.failure();

@@ -70,3 +70,12 @@ Result<QStringList> readMessageLines(const QString& stationFolder, const QString
         lines.append(decode1252(line));
     return lines;
 }
+
+Result<QStringList> readTextFileLines(const QString& hostPath, int maxLines) {
+    const QFileInfo file(hostPath);
+    return readMessageLines(file.absolutePath(), file.fileName(), maxLines);
+}
+
+QString shortTextWarning(const QString& name, qsizetype lines, int linesNeeded) {
+    return QStringLiteral("Il testo del messaggio %1 ha solo %2 righe su %3").arg(name).arg(lines).arg(linesNeeded);
+}

@@ -16,3 +16,8 @@ bool messageTextExists(const QString& stationFolder, const QString& textPath);
 // a last line without line end counts; reading stops after maxLines lines when maxLines >= 0.
 Result<QStringList> readMessageLines(const QString& stationFolder, const QString& textPath,
                                      int maxLines = -1);
+// The same for a message text given by its host path (a file handed to the page renderer).
+Result<QStringList> readTextFileLines(const QString& hostPath, int maxLines = -1);
+
+// What a sheet reports when its message text ends before the lines it reads.
+QString shortTextWarning(const QString& name, qsizetype lines, int linesNeeded);

@@ -2,8 +2,6 @@
 
 #include "server/stationfiles.h"
 
-#include <QFileInfo>
-
 namespace {
 
 enum class Shape { Box, Rule };
@@ -240,10 +238,7 @@ ProcivEntries entriesFrom(const Result<QStringList>& read, const QString& name) 
         return {{}, read.errorMessage()};
     ProcivEntries entries{read.value(), {}};
     if (entries.lines.size() < procivEntryCount)
-        entries.warning = QStringLiteral("Il testo del messaggio %1 ha solo %2 righe su %3")
-                              .arg(name)
-                              .arg(entries.lines.size())
-                              .arg(procivEntryCount);
+        entries.warning = shortTextWarning(name, entries.lines.size(), procivEntryCount);
     return entries;
 }
 
@@ -254,8 +249,7 @@ ProcivEntries readProcivEntries(const QString& stationFolder, const QString& tex
 }
 
 ProcivEntries readProcivEntriesFromFile(const QString& hostPath) {
-    const QFileInfo file(hostPath);
-    return entriesFrom(readMessageLines(file.absolutePath(), file.fileName(), procivEntryCount), hostPath);
+    return entriesFrom(readTextFileLines(hostPath, procivEntryCount), hostPath);
 }
 
 void drawProcivForm(DrawingSurface& surface, const QStringList& entries, ProcivRendering rendering) {

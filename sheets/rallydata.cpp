@@ -3,8 +3,6 @@
 #include "server/result.h"
 #include "server/stationfiles.h"
 
-#include <QFileInfo>
-
 namespace {
 
 // Columns counted from 1; one byte is one character of the Windows-1252 text.
@@ -98,10 +96,7 @@ RallySheetData sheetFrom(const Result<QStringList>& read, const QString& name) {
     if (!read) {
         reading.sheet.warning = read.errorMessage();
     } else if (read.value().size() < reading.linesNeeded) {
-        reading.sheet.warning = QStringLiteral("Il testo del messaggio %1 ha solo %2 righe su %3")
-                                    .arg(name)
-                                    .arg(read.value().size())
-                                    .arg(reading.linesNeeded);
+        reading.sheet.warning = shortTextWarning(name, read.value().size(), reading.linesNeeded);
     }
     return reading.sheet;
 }
@@ -113,8 +108,7 @@ RallySheetData readRallySheet(const QString& stationFolder, const QString& textP
 }
 
 RallySheetData readRallySheetFromFile(const QString& hostPath) {
-    const QFileInfo file(hostPath);
-    return sheetFrom(readMessageLines(file.absolutePath(), file.fileName(), rallyLineCount), hostPath);
+    return sheetFrom(readTextFileLines(hostPath, rallyLineCount), hostPath);
 }
 
 RallySheetData rallySheetFromLines(const QStringList& lines) {
