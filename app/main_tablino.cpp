@@ -1,4 +1,6 @@
 // TABLINO, main edition: PROCIV form and RALLY sheet with the federation heading.
 #include "ui/runedition.h"
 
-int main(int argc, char* argv[]) { return runEdition(Edition::Main, argc, argv); }
+int main(int argc, char* argv[]) {
+    return runEdition(Edition::Main, argc, argv);
+}

@@ -5,11 +5,18 @@
 // The three editions are built from the same sources; each executable hands one of these to the core.
 enum class Edition { Main, Club, ProcivOnly };
 
-inline bool hasRallySheet(Edition edition) { return edition != Edition::ProcivOnly; }
-inline bool hasProcivPreview(Edition edition) { return edition != Edition::ProcivOnly; }
-inline bool noticeShowsTitle(Edition edition) { return edition == Edition::Club; }
-inline bool hasClubRallyHeading(Edition edition) { return edition == Edition::Club; }
-inline QString defaultDestinations(Edition edition)
-{
+inline bool hasRallySheet(Edition edition) {
+    return edition != Edition::ProcivOnly;
+}
+inline bool hasProcivPreview(Edition edition) {
+    return edition != Edition::ProcivOnly;
+}
+inline bool noticeShowsTitle(Edition edition) {
+    return edition == Edition::Club;
+}
+inline bool hasClubRallyHeading(Edition edition) {
+    return edition == Edition::Club;
+}
+inline QString defaultDestinations(Edition edition) {
     return edition == Edition::Club ? QStringLiteral("RALLY PROCIV") : QStringLiteral("-");
 }

@@ -56,7 +56,8 @@ PrintTarget::PrintTarget(const QString& stationFolder)
 void PrintTarget::adopt(const QPrinter& chosen) {
     if (chosen.outputFormat() != QPrinter::PdfFormat) {
         printerName_ = chosen.printerName();
-        chosenSetup_ = PrinterSetup{chosen.pageLayout(), chosen.duplex(), chosen.colorMode(), chosen.copyCount()};
+        chosenSetup_ =
+            PrinterSetup{chosen.pageLayout(), chosen.duplex(), chosen.colorMode(), chosen.copyCount()};
         return;
     }
     const QString fileName = chosen.outputFileName();

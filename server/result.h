@@ -12,9 +12,11 @@ struct Failure {
 
 // Value or failure; logic returns these, only windows show them.
 template <typename T = std::monostate> class Result {
-public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(Failure failure) : state_(std::move(failure)) {}
+  public:
+    Result(T value)
+        : state_(std::move(value)) {}
+    Result(Failure failure)
+        : state_(std::move(failure)) {}
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
@@ -23,9 +25,11 @@ public:
     const Failure& failure() const { return std::get<Failure>(state_); }
     QString errorMessage() const { return ok() ? QString() : failure().message; }
 
-private:
+  private:
     std::variant<T, Failure> state_;
 };
 
 using Status = Result<std::monostate>;
-inline Status success() { return Status(std::monostate{}); }
+inline Status success() {
+    return Status(std::monostate{});
+}

@@ -11,9 +11,10 @@
 // and the printer chosen for this run.
 struct Station {
     Station(Edition edition, const QString& folder)
-        : edition(edition), folder(folder), settings(defaultSettings(edition)), printTarget(folder)
-    {
-    }
+        : edition(edition)
+        , folder(folder)
+        , settings(defaultSettings(edition))
+        , printTarget(folder) {}
 
     const Edition edition;
     const QString folder;

@@ -77,5 +77,8 @@ Result<QStringList> readTextFileLines(const QString& hostPath, int maxLines) {
 }
 
 QString shortTextWarning(const QString& name, qsizetype lines, int linesNeeded) {
-    return QStringLiteral("Il testo del messaggio %1 ha solo %2 righe su %3").arg(name).arg(lines).arg(linesNeeded);
+    return QStringLiteral("Il testo del messaggio %1 ha solo %2 righe su %3")
+        .arg(name)
+        .arg(lines)
+        .arg(linesNeeded);
 }

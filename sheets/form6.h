@@ -9,6 +9,6 @@ struct Station;
 class Form6 : public SheetPreview {
     Q_OBJECT
 
-public:
+  public:
     explicit Form6(const Station& station);
 };

@@ -11,7 +11,7 @@ struct Station;
 class MODULO : public NoticeWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit MODULO(const Station& station);
 
     // Opens a window for the Current message and prints its page at once; returns where the page went

@@ -37,7 +37,7 @@ struct NoticeLayout {
 class NoticeWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit NoticeWindow(const NoticeLayout& layout, QWidget* parent = nullptr);
 
     // "Stampa del messaggio N in corso..." in Label1 and the title, up to its first NUL, in Label2,

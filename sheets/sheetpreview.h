@@ -25,17 +25,17 @@ using SheetDrawing = std::function<void(DrawingSurface&)>;
 class SheetPreview : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     SheetPreview(const QString& caption, const PreviewLayout& layout, SheetDrawing drawSheet,
                  QWidget* parent = nullptr);
 
     // Without one, the system's standard window background.
     void setBackgroundColour(const QColor& colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const int unitWidth_;
     const int unitHeight_;
     const SheetDrawing drawSheet_;
