@@ -44,6 +44,7 @@ Form3::Form3(Station& station, QWidget* parent)
     createControls(this, fields);
     createControls(this, lists);
     createControls(this, buttons);
+    fitFontToCaptions(this);
     placeInTwips(this, 200, 200, 5430, 1740);
 
     loadIntoSettings();

@@ -1,6 +1,10 @@
 #include "look.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyle>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -37,7 +41,37 @@ QPixmap drawn(int size, void (*draw)(QPainter&)) {
     return pixmap;
 }
 
+// Whether the caption of every label, check box and button shows whole in this font.
+bool captionsFit(const QWidget* window, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QStyle* style = window->style();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (metrics.horizontalAdvance(label->text()) > label->width() || metrics.height() > label->height())
+            return false;
+    }
+    const int checkIndicator =
+        style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    for (const QCheckBox* box : window->findChildren<QCheckBox*>()) {
+        if (checkIndicator + metrics.horizontalAdvance(box->text()) > box->width())
+            return false;
+    }
+    const int buttonMargins = 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (buttonMargins + metrics.horizontalAdvance(button->text()) > button->width())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void fitFontToCaptions(QWidget* window) {
+    constexpr qreal smallestReadable = 7;
+    QFont font = window->font();
+    while (font.pointSizeF() - 0.5 >= smallestReadable && !captionsFit(window, font))
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    window->setFont(font);
+}
 
 void paintLightGrey(QWidget* window) {
     QPalette palette = window->palette();

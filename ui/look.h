@@ -41,6 +41,10 @@ void createControls(Form* form, const ControlEntry<Form, Widget> (&table)[N]) {
     }
 }
 
+// Keeps the platform's dialog font, a little smaller where needed, so that every caption the window
+// shows when it is built (labels, check boxes, buttons) fits its fixed control.
+void fitFontToCaptions(QWidget* window);
+
 // The light grey (224, 224, 224) of TABLINO's windows; labels and check boxes inside share it,
 // text fields keep their white.
 void paintLightGrey(QWidget* window);

@@ -125,6 +125,7 @@ Form1::Form1(Station& station, QWidget* parent)
     createControls(this, fields);
     createControls(this, checkBoxes);
     createControls(this, buttons);
+    fitFontToCaptions(this);
     Timer1 = new QTimer(this);
 
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Tick);
