@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 qint32 StationFixture::append(const OutgoingMessage& message) {
     const Result<qint32> sent = sendMessage(folder(), message);
@@ -39,4 +41,89 @@ void StationFixture::writeFile(const QString& relativePath, const QByteArray& by
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(relativePath));
+}
+
+Station PrintingFixture::printingStation(Edition edition) const {
+    Station station(edition, folder());
+    station.printTarget.useFolder(pdfFolder());
+    return station;
+}
+
+Station PrintingFixture::stationWithMessage(SampleKind kind, Edition edition, qint32 number) {
+    OutgoingMessage message = sampleMessage(kind);
+    message.number = number;
+    append(message);
+    Station station = printingStation(edition);
+    station.current.number = number;
+    station.current.title = message.title;
+    station.current.destination = message.destination;
+    station.current.textPath = messageTextPath(number);
+    return station;
+}
+
+QStringList pdfFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+bool canReadPdfText() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QString pdfText(const QString& path, const QStringList& options) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), options + QStringList{path, QStringLiteral("-")});
+    pdftotext.waitForFinished();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+bool isInk(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
+
+namespace {
+
+// Scan lines of 32-bit pixels as QImage::pixel() gives them.
+QImage argb(const QImage& image) {
+    const bool asPixels = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    return asPixels ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+QRect pixelBounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted) {
+    const QImage pixels = argb(image);
+    QRect found;
+    const QRect area = region.intersected(pixels.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (wanted(line[x]))
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+QRect inkBounds(const QImage& image, const QRect& region) {
+    return pixelBounds(image, region, isInk);
+}
+
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted) {
+    const QImage pixels = argb(image);
+    int found = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            found += wanted(line[x]) ? 1 : 0;
+    }
+    return found;
+}
+
+int inkPixels(const QImage& image) {
+    return countPixels(image, isInk);
+}
+
+void closeAllWindows() {
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

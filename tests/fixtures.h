@@ -1,10 +1,17 @@
 #pragma once
 
+#include "server/station.h"
 #include "server/stationwriter.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
 
 // A station folder in a temporary directory, written the way NODARIA writes it.
 class StationFixture {
@@ -25,3 +32,46 @@ class StationFixture {
   private:
     QTemporaryDir dir_;
 };
+
+// A station folder and, apart from it, the folder that receives the printed PDF pages.
+class PrintingFixture : public StationFixture {
+  public:
+    QString pdfFolder() const { return pdfs_.path(); }
+    QString pdfPath(const QString& name) const { return pdfs_.filePath(name); }
+
+    // A station of `edition` on this folder that prints into the PDF folder.
+    Station printingStation(Edition edition) const;
+    // Such a station whose current message is a `kind` sample appended as `number`.
+    Station stationWithMessage(SampleKind kind, Edition edition, qint32 number);
+
+  private:
+    QTemporaryDir pdfs_;
+};
+
+// The PDF files a folder holds, by name.
+QStringList pdfFiles(const QString& folder);
+
+bool canReadPdfText();
+// The text of a PDF as pdftotext reads it back, with pdftotext's `options` ("-layout", "-bbox").
+QString pdfText(const QString& path, const QStringList& options = {});
+
+// Dark enough to be ink on paper.
+bool isInk(QRgb pixel);
+// Bounding box of the pixels inside `region` that `wanted` picks (empty when there are none).
+QRect pixelBounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted);
+QRect inkBounds(const QImage& image, const QRect& region);
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted);
+int inkPixels(const QImage& image);
+
+// The shown top-level windows of type Window.
+template <typename Window> QList<Window*> visibleWindows() {
+    QList<Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+// Closes and deletes every window a test left open.
+void closeAllWindows();

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -20,15 +21,6 @@ Q_DECLARE_METATYPE(Edition)
 Q_DECLARE_METATYPE(Handover)
 
 namespace {
-
-template <typename Window> QList<Window*> openWindows() {
-    QList<Window*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            windows << window;
-    }
-    return windows;
-}
 
 OutgoingMessage messageTo(const QString& destination, qint32 number = 0) {
     OutgoingMessage message =
@@ -48,10 +40,7 @@ class TestDispatch : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        fixture_ = std::make_unique<StationFixture>();
-        pdfFolder_ = std::make_unique<QTemporaryDir>();
-    }
+    void init() { fixture_ = std::make_unique<PrintingFixture>(); }
     void cleanup() {
         dispatcher_.reset();
         station_.reset();
@@ -103,11 +92,11 @@ class TestDispatch : public QObject {
         }
         const Dispatched outcome = dispatcher_->dispatch(route, handover, false, defaultFields);
         QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
-        QCOMPARE(outcome.where, pdfFolder_->filePath(page));
-        QCOMPARE(pdfFiles(pdfFolder_->path()), QStringList(page));
+        QCOMPARE(outcome.where, fixture_->pdfPath(page));
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList(page));
         // Only the cycle's plain path shows the printing notice.
         const bool notice = handover == Handover::Cycle && page.endsWith(QLatin1String("TESTO.pdf"));
-        QCOMPARE(openWindows<Form2>().size(), notice ? 1 : 0);
+        QCOMPARE(visibleWindows<Form2>().size(), notice ? 1 : 0);
     }
 
     void procivOnlyHasNoProcivPreview_data() {
@@ -126,8 +115,8 @@ class TestDispatch : public QObject {
         QCOMPARE(tick.route, Route::Prociv);
         const bool preview = handover == Handover::Cycle ? tick.openPreview : true;
         const Dispatched outcome = dispatcher_->dispatch(Route::Prociv, handover, preview, defaultFields);
-        QCOMPARE(outcome.where, pdfFolder_->filePath(QStringLiteral("00000050-PROCIV.pdf")));
-        QVERIFY(openWindows<Form6>().isEmpty());
+        QCOMPARE(outcome.where, fixture_->pdfPath(QStringLiteral("00000050-PROCIV.pdf")));
+        QVERIFY(visibleWindows<Form6>().isEmpty());
         QVERIFY(!dispatcher_->procivPreview());
     }
 
@@ -140,10 +129,11 @@ class TestDispatch : public QObject {
             QVERIFY(lookUpForReprint(fixture_->folder(), number, station_->current).ok());
             dispatcher_->dispatch(Route::Prociv, Handover::Cycle, true, defaultFields);
         }
-        const QList<Form6*> previews = openWindows<Form6>();
+        const QList<Form6*> previews = visibleWindows<Form6>();
         QCOMPARE(previews.size(), 1);
         QCOMPARE(previews.front(), dispatcher_->procivPreview());
-        QCOMPARE(pdfFiles(pdfFolder_->path()), QStringList({"00000050-PROCIV.pdf", "00000051-PROCIV.pdf"}));
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()),
+                 QStringList({"00000050-PROCIV.pdf", "00000051-PROCIV.pdf"}));
     }
 
     void reprintOpensPreviewsAfresh() {
@@ -167,15 +157,15 @@ class TestDispatch : public QObject {
         QVERIFY(cyclePreview && cyclePreview->isVisible());
         reprint(51, false);
         QVERIFY(!cyclePreview || !cyclePreview->isVisible());
-        QVERIFY(openWindows<Form6>().isEmpty());
-        QVERIFY(openWindows<Form5>().isEmpty());
+        QVERIFY(visibleWindows<Form6>().isEmpty());
+        QVERIFY(visibleWindows<Form5>().isEmpty());
 
         reprint(51, true);
         QPointer<Form5> rallyPreview = dispatcher_->rallyPreview();
-        QCOMPARE(openWindows<Form5>(), QList<Form5*>({rallyPreview.data()}));
+        QCOMPARE(visibleWindows<Form5>(), QList<Form5*>({rallyPreview.data()}));
         reprint(50, true);
         QVERIFY(!rallyPreview || !rallyPreview->isVisible());
-        QCOMPARE(openWindows<Form6>().size(), 1);
+        QCOMPARE(visibleWindows<Form6>().size(), 1);
         QVERIFY(dispatcher_->procivPreview() != cyclePreview);
 
         // The plain preview closes the sheet previews and shows the fields without their NUL fill.
@@ -186,10 +176,10 @@ class TestDispatch : public QObject {
         });
         reprint(52, true);
         QVERIFY(stampa.answered());
-        QVERIFY(openWindows<Form6>().isEmpty());
+        QVERIFY(visibleWindows<Form6>().isEmpty());
         QCOMPARE(header,
                  QStringLiteral("Mess.52 - DA IW1QXY A SYSOP@ITA  :Esercitazione provinciale del 19 maggio"));
-        QCOMPARE(pdfFiles(pdfFolder_->path()).filter(QStringLiteral("00000052-TESTO")).size(), 1);
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).filter(QStringLiteral("00000052-TESTO")).size(), 1);
     }
 
     // With "Anteprima" the notice opens first, the modal preview over it; "Esci" prints nothing.
@@ -205,13 +195,13 @@ class TestDispatch : public QObject {
         QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
         int noticesUnderPreview = 0;
         WhenModal<Form4> leave([&](Form4* preview) {
-            noticesUnderPreview = openWindows<Form2>().size();
+            noticesUnderPreview = visibleWindows<Form2>().size();
             (leaveWithEsci ? preview->Command2 : preview->Command1)->click();
         });
         const Dispatched outcome = dispatcher_->dispatch(Route::Plain, Handover::Cycle, true, defaultFields);
         QCOMPARE(noticesUnderPreview, 1);
         QCOMPARE(outcome.cancelled, leaveWithEsci);
-        QCOMPARE(pdfFiles(pdfFolder_->path()).size(), leaveWithEsci ? 0 : 1);
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), leaveWithEsci ? 0 : 1);
     }
 
     void noticeTitleLineInTheClubEdition_data() {
@@ -230,7 +220,7 @@ class TestDispatch : public QObject {
         fixture_->append(message);
         QVERIFY(lookUpForReprint(fixture_->folder(), 7, station_->current).ok()); // title with its NUL fill
         dispatcher_->dispatch(Route::Plain, Handover::Cycle, false, defaultFields);
-        const QList<Form2*> notices = openWindows<Form2>();
+        const QList<Form2*> notices = visibleWindows<Form2>();
         QCOMPARE(notices.size(), 1);
         Form2* notice = notices.front();
         QCOMPARE(notice->windowTitle(), QStringLiteral("Stampa"));
@@ -264,13 +254,11 @@ class TestDispatch : public QObject {
 
   private:
     void open(Edition edition) {
-        station_ = std::make_unique<Station>(edition, fixture_->folder());
-        station_->printTarget.useFolder(pdfFolder_->path());
+        station_ = std::make_unique<Station>(fixture_->printingStation(edition));
         dispatcher_ = std::make_unique<Dispatcher>(*station_, nullptr);
     }
 
-    std::unique_ptr<StationFixture> fixture_;
-    std::unique_ptr<QTemporaryDir> pdfFolder_;
+    std::unique_ptr<PrintingFixture> fixture_;
     std::unique_ptr<Station> station_;
     std::unique_ptr<Dispatcher> dispatcher_;
 };

@@ -45,10 +45,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        fixture_ = std::make_unique<StationFixture>();
-        pdfFolder_ = std::make_unique<QTemporaryDir>();
-    }
+    void init() { fixture_ = std::make_unique<PrintingFixture>(); }
     void cleanup() {
         form_.reset();
         station_.reset();
@@ -140,8 +137,8 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.Label8->text(), QStringLiteral("<img src=x>"));
 
         const QString pdf =
-            pdfFolder_->filePath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0')));
-        QCOMPARE(pdfFiles(pdfFolder_->path()), QStringList(QFileInfo(pdf).fileName()));
+            fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0')));
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList(QFileInfo(pdf).fileName()));
         QVERIFY2(form.statusLine->text().contains(QStringLiteral("Messaggio %1 stampato nel file %2")
                                                       .arg(number)
                                                       .arg(QDir::toNativeSeparators(pdf))),
@@ -160,7 +157,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.Label4->text(), QString::number(number));
         QCOMPARE(form.Label17->text(), QStringLiteral("SYSOP"));
         QCOMPARE(form.Label9->text(), QStringLiteral("-"));
-        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
     }
 
     void aFailingPrintIsReportedInTheStatusLine() {
@@ -171,7 +168,7 @@ class TestMainWindow : public QObject {
         form.timer1Tick();
         QVERIFY2(form.statusLine->text().contains(QStringLiteral("Messaggio %1 non stampato: ").arg(number)),
                  qPrintable(form.statusLine->text()));
-        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
         QCOMPARE(form.Label9->text(), QString::number(number));
     }
 
@@ -195,14 +192,14 @@ class TestMainWindow : public QObject {
         QVERIFY(header.startsWith(QStringLiteral("Mess.%1 - DA ").arg(first)));
         QCOMPARE(examinedDuringPreview, 1);
         QCOMPARE(form.Label4->text(), QString::number(first));
-        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
         QVERIFY(form.statusLine->text().contains(QStringLiteral("annullato")));
         QCOMPARE(form.Label9->text(), QString::number(first)); // still shown as the last printed
 
         form.Check1->setChecked(false);
         form.timer1Tick();
         QCOMPARE(form.Label4->text(), QString::number(second));
-        QCOMPARE(pdfFiles(pdfFolder_->path()).size(), 1);
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), 1);
     }
 
     void reprintByNumber() {
@@ -226,12 +223,12 @@ class TestMainWindow : public QObject {
         QCOMPARE(label, QStringLiteral("Numero del messaggio da ristampare:"));
         QCOMPARE(offered, QStringLiteral("-"));
         // Neither the destinations list nor the own-message test applies.
-        QCOMPARE(pdfFiles(pdfFolder_->path()), QStringList(QStringLiteral("00000042-TESTO.pdf")));
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList(QStringLiteral("00000042-TESTO.pdf")));
         QCOMPARE(form.Label9->text(), QStringLiteral("42"));
         QCOMPARE(form.Label8->text(), QStringLiteral("Quarantadue"));
         QVERIFY(form.statusLine->text().contains(QStringLiteral("Messaggio 42 stampato")));
         if (canReadPdfText())
-            QVERIFY(pdfText(pdfFolder_->filePath(QStringLiteral("00000042-TESTO.pdf"))).contains("Testo 42"));
+            QVERIFY(pdfText(fixture_->pdfPath(QStringLiteral("00000042-TESTO.pdf"))).contains("Testo 42"));
 
         // The next reprint offers the number printed last.
         WhenModal<QInputDialog> cancel([&](QInputDialog* prompt) {
@@ -275,7 +272,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.format, Qt::PlainText);
         QVERIFY2(seen.reason.contains(reasonPart), qPrintable(seen.reason));
-        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
     }
 
     void reprintCancelledOrEmptyDoesNothing_data() {
@@ -295,7 +292,7 @@ class TestMainWindow : public QObject {
         form.Command4->click();
         QVERIFY(prompt.answered());
         QVERIFY(!box.answered());
-        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
         QCOMPARE(form.Label9->text(), QStringLiteral("-"));
     }
 
@@ -351,7 +348,7 @@ class TestMainWindow : public QObject {
         form.timer1Tick();
         QCOMPARE(form.cycle().lastExamined(), 2);
         form.timer1Tick();
-        QVERIFY(pdfFiles(pdfFolder_->path()).isEmpty());
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
         QCOMPARE(form.Label4->text(), QStringLiteral("-"));
     }
 
@@ -382,14 +379,12 @@ class TestMainWindow : public QObject {
 
   private:
     Form1& open() {
-        station_ = std::make_unique<Station>(Edition::Main, fixture_->folder());
-        station_->printTarget.useFolder(pdfFolder_->path());
+        station_ = std::make_unique<Station>(fixture_->printingStation(Edition::Main));
         form_ = std::make_unique<Form1>(*station_);
         return *form_;
     }
 
-    std::unique_ptr<StationFixture> fixture_;
-    std::unique_ptr<QTemporaryDir> pdfFolder_;
+    std::unique_ptr<PrintingFixture> fixture_;
     std::unique_ptr<Station> station_;
     std::unique_ptr<Form1> form_;
 };

@@ -2,9 +2,7 @@
 #include "server/plainprinter.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -18,10 +16,7 @@ using Page = QList<Word>;
 
 // The words of every page with their top-left corners in points, as pdftotext reads them back.
 QList<Page> pdfPages(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    process.waitForFinished();
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QString html = pdfText(pdf, {QStringLiteral("-bbox")});
     static const QRegularExpression word(
         QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     QList<Page> pages;
@@ -36,10 +31,7 @@ QList<Page> pdfPages(const QString& pdf) {
 }
 
 QString layoutText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return pdfText(pdf, {QStringLiteral("-layout")});
 }
 
 const Word* find(const Page& page, const QString& text) {
@@ -72,7 +64,7 @@ class TestPlainPrinter : public QObject {
 
   private slots:
     void init() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!canReadPdfText())
             QSKIP("pdftotext (poppler-utils) is not installed");
         station = new StationFixture;
         target = new PrintTarget(station->folder());

@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "server/stationwriter.h"
 #include "sheets/pagerender.h"
 #include "sheets/procivform.h"
@@ -9,23 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-bool isInk(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
-
-QRect inkBounds(const QImage& image, const QRect& region) {
-    QRect bounds;
-    const QRect area = region.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (isInk(line[x]))
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
-}
 
 // Where two renderings differ.
 QRect differences(const QImage& a, const QImage& b) {

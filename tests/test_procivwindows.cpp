@@ -4,67 +4,27 @@
 #include "sheets/form6.h"
 #include "sheets/modulo.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
-
-QString pdfText(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    pdftotext.waitForFinished();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-QList<MODULO*> openPrintingWindows() {
-    QList<MODULO*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MODULO*>(widget); window && window->isVisible())
-            windows << window;
-    }
-    return windows;
-}
-
-int inkPixels(const QImage& image) {
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ink += qGray(image.pixel(x, y)) < 128;
-    }
-    return ink;
-}
-
-} // namespace
-
 class TestProcivWindows : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        fixture_ = std::make_unique<StationFixture>();
-        pdfFolder_ = std::make_unique<QTemporaryDir>();
-    }
-
-    void cleanup() {
-        for (MODULO* window : openPrintingWindows())
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { fixture_ = std::make_unique<PrintingFixture>(); }
+    void cleanup() { closeAllWindows(); }
 
     void printsThePageIntoItsPdf() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!canReadPdfText())
             QSKIP("pdftotext is not installed");
         Station station = stationWithMessage(Edition::Main, 123);
         const Result<SheetPrinted> printed = MODULO::open(station);
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
-        QCOMPARE(printed.value().where, pdfFolder_->filePath(QStringLiteral("00000123-PROCIV.pdf")));
+        QCOMPARE(printed.value().where, fixture_->pdfPath(QStringLiteral("00000123-PROCIV.pdf")));
         QVERIFY(printed.value().warning.isEmpty());
         const QString text = pdfText(printed.value().where);
         QVERIFY(text.contains(QStringLiteral("MODULO MESSAGGIO")));
@@ -95,7 +55,7 @@ class TestProcivWindows : public QObject {
         Station station = stationWithMessage(Edition::Main, number);
         station.current.title = title;
         QVERIFY(MODULO::open(station).ok());
-        const QList<MODULO*> windows = openPrintingWindows();
+        const QList<MODULO*> windows = visibleWindows<MODULO>();
         QCOMPARE(windows.size(), 1);
         MODULO* window = windows.first();
         QCOMPARE(window->windowTitle(), QStringLiteral("Stampa foglio PROCIV"));
@@ -117,7 +77,7 @@ class TestProcivWindows : public QObject {
         QVERIFY(first.value().where != second.value().where);
         QVERIFY(QFile::exists(first.value().where) && QFile(first.value().where).size() > 0);
         QVERIFY(QFile::exists(second.value().where) && QFile(second.value().where).size() > 0);
-        QCOMPARE(openPrintingWindows().size(), 2);
+        QCOMPARE(visibleWindows<MODULO>().size(), 2);
     }
 
     void missingTextStillPrintsTheForm() {
@@ -128,25 +88,25 @@ class TestProcivWindows : public QObject {
         QVERIFY(QFile(printed.value().where).size() > 0);
         QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
                  qPrintable(printed.value().warning));
-        QCOMPARE(openPrintingWindows().size(), 1);
+        QCOMPARE(visibleWindows<MODULO>().size(), 1);
     }
 
     void unwritablePdfFolderIsAFailure() {
         Station station = stationWithMessage(Edition::Main, 123);
-        QFile blocker(pdfFolder_->filePath(QStringLiteral("blocked")));
+        QFile blocker(fixture_->pdfPath(QStringLiteral("blocked")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
         const Result<SheetPrinted> printed = MODULO::open(station);
         QVERIFY(!printed.ok());
         QVERIFY(!printed.errorMessage().isEmpty());
-        QCOMPARE(openPrintingWindows().size(), 1); // shown all the same, and closes itself
+        QCOMPARE(visibleWindows<MODULO>().size(), 1); // shown all the same, and closes itself
     }
 
     void procivOnlyEditionShowsAnEmptyWindow() {
         Station station = stationWithMessage(Edition::ProcivOnly, 123);
         QVERIFY(MODULO::open(station).ok());
-        const QList<MODULO*> windows = openPrintingWindows();
+        const QList<MODULO*> windows = visibleWindows<MODULO>();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->windowTitle().isEmpty());
         QVERIFY(windows.first()->Label1 == nullptr && windows.first()->Label2 == nullptr);
@@ -174,20 +134,10 @@ class TestProcivWindows : public QObject {
 
   private:
     Station stationWithMessage(Edition edition, qint32 number) {
-        OutgoingMessage message = sampleMessage(SampleKind::Prociv);
-        message.number = number;
-        fixture_->append(message);
-        Station station(edition, fixture_->folder());
-        station.printTarget.useFolder(pdfFolder_->path());
-        station.current.number = number;
-        station.current.title = message.title;
-        station.current.destination = message.destination;
-        station.current.textPath = messageTextPath(number);
-        return station;
+        return fixture_->stationWithMessage(SampleKind::Prociv, edition, number);
     }
 
-    std::unique_ptr<StationFixture> fixture_;
-    std::unique_ptr<QTemporaryDir> pdfFolder_;
+    std::unique_ptr<PrintingFixture> fixture_;
 };
 
 QTEST_MAIN(TestProcivWindows)

@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "server/stationwriter.h"
 #include "sheets/rallysheet.h"
 #include "sheets/sheetprinter.h"
@@ -38,32 +39,8 @@ Rendered render(const RallySheetData& sheet, RallyHeading heading, RallyRenderin
             double(image.height()) / rallyPreviewLayout.unitHeight};
 }
 
-bool isInk(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
 bool isBluish(QRgb pixel) {
     return qBlue(pixel) - qRed(pixel) > 30;
-}
-
-QRect bounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted) {
-    QRect found;
-    const QRect area = region.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (wanted(image.pixel(x, y)))
-                found |= QRect(x, y, 1, 1);
-        }
-    }
-    return found;
-}
-
-int count(const QImage& image, const std::function<bool(QRgb)>& wanted) {
-    int found = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            found += wanted(image.pixel(x, y)) ? 1 : 0;
-    }
-    return found;
 }
 
 // The demo station's RALLY message: three cars, the end mark in block 4.
@@ -130,8 +107,8 @@ void TestRallySheet::emblemColourOnlyInMainEdition() {
 
     const QRgb darkBlue = qRgb(50, 50, 150);
     const int blue =
-        count(page.image, [&](QRgb pixel) { return (pixel & 0xffffff) == (darkBlue & 0xffffff); });
-    const QRect bluish = bounds(page.image, page.image.rect(), isBluish);
+        countPixels(page.image, [&](QRgb pixel) { return (pixel & 0xffffff) == (darkBlue & 0xffffff); });
+    const QRect bluish = pixelBounds(page.image, page.image.rect(), isBluish);
     if (heading == RallyHeading::Club) {
         QCOMPARE(blue, 0);
         QVERIFY(bluish.isNull());
@@ -148,16 +125,16 @@ void TestRallySheet::fixedSheetWithBlankMessage() {
     const Rendered page = render(blankSheet(), heading, rendering);
 
     // Labels of the identification area.
-    QVERIFY(!bounds(page.image, page.area(720, 330, 900, 380), isInk).isNull());
-    QVERIFY(!bounds(page.image, page.area(720, 400, 1000, 450), isInk).isNull());
-    QVERIFY(!bounds(page.image, page.area(720, 470, 800, 520), isInk).isNull());
+    QVERIFY(!pixelBounds(page.image, page.area(720, 330, 900, 380), isInk).isNull());
+    QVERIFY(!pixelBounds(page.image, page.area(720, 400, 1000, 450), isInk).isNull());
+    QVERIFY(!pixelBounds(page.image, page.area(720, 470, 800, 520), isInk).isNull());
     // Column headings.
-    QVERIFY(!bounds(page.image, page.area(160, 680, 340, 740), isInk).isNull());
-    QVERIFY(!bounds(page.image, page.area(950, 680, 1100, 740), isInk).isNull());
+    QVERIFY(!pixelBounds(page.image, page.area(160, 680, 340, 740), isInk).isNull());
+    QVERIFY(!pixelBounds(page.image, page.area(950, 680, 1100, 740), isInk).isNull());
     // "RADIOASSISTENZA" of the club heading.
     const QRect clubText =
         heading == RallyHeading::Club ? page.area(330, 540, 550, 580) : page.area(255, 475, 550, 520);
-    QVERIFY(!bounds(page.image, clubText, isInk).isNull());
+    QVERIFY(!pixelBounds(page.image, clubText, isInk).isNull());
 
     for (int k = 0; k < rallyBlockCount; ++k) {
         const int y0 = 300 * k;
@@ -169,13 +146,13 @@ void TestRallySheet::fixedSheetWithBlankMessage() {
         QVERIFY(page.pixel(650, 800 + y0) == qRgb(255, 255, 255));
         // Row labels F, I, T.
         for (const int row : {780, 880, 980})
-            QVERIFY(!bounds(page.image, page.area(360, row + y0, 398, row + y0 + 45), isInk).isNull());
+            QVERIFY(!pixelBounds(page.image, page.area(360, row + y0, 398, row + y0 + 45), isInk).isNull());
         // Grid: the bottom edge of the block across the race-number cell, and the grey cells' outlines.
-        QVERIFY(!bounds(page.image, page.area(240, 1045 + y0, 260, 1055 + y0), isInk).isNull());
-        QVERIFY(!bounds(page.image, page.area(645, 848 + y0, 655, 852 + y0), isInk).isNull());
+        QVERIFY(!pixelBounds(page.image, page.area(240, 1045 + y0, 260, 1055 + y0), isInk).isNull());
+        QVERIFY(!pixelBounds(page.image, page.area(645, 848 + y0, 655, 852 + y0), isInk).isNull());
         // Empty cells hold no ink: nothing was read.
-        QVERIFY(bounds(page.image, page.area(160, 760 + y0, 340, 1040 + y0), isInk).isNull());
-        QVERIFY(bounds(page.image, page.area(810, 760 + y0, 1190, 1040 + y0), isInk).isNull());
+        QVERIFY(pixelBounds(page.image, page.area(160, 760 + y0, 340, 1040 + y0), isInk).isNull());
+        QVERIFY(pixelBounds(page.image, page.area(810, 760 + y0, 1190, 1040 + y0), isInk).isNull());
     }
 }
 
@@ -218,7 +195,7 @@ void TestRallySheet::nothingOutsideTheSheet() {
     // The widest line (5 dots) reaches a few units beyond the sheet's edges; nothing else does.
     const QRect sheet = page.area(150, 150, 1200, 2250).adjusted(-4, -4, 4, 4);
     const QRect drawn =
-        bounds(page.image, page.image.rect(), [](QRgb pixel) { return pixel != qRgb(255, 255, 255); });
+        pixelBounds(page.image, page.image.rect(), [](QRgb pixel) { return pixel != qRgb(255, 255, 255); });
     QVERIFY2(sheet.contains(drawn), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                    .arg(drawn.x())
                                                    .arg(drawn.y())
@@ -243,8 +220,8 @@ void TestRallySheet::numbersStandOutOnlyOnPaper() {
     const Rendered page = render(fullSheet(), RallyHeading::Federation, rendering);
 
     // The digits of the sheet number against the capital F of its label.
-    const QRect number = bounds(page.image, page.area(1090, 290, 1195, 380), isInk);
-    const QRect capitalF = bounds(page.image, page.area(715, 320, 735, 390), isInk);
+    const QRect number = pixelBounds(page.image, page.area(1090, 290, 1195, 380), isInk);
+    const QRect capitalF = pixelBounds(page.image, page.area(715, 320, 735, 390), isInk);
     QVERIFY(!number.isNull() && !capitalF.isNull());
     const double ratio = double(number.height()) / capitalF.height();
     QVERIFY2(ratio >= minRatio && ratio <= maxRatio, qPrintable(QString::number(ratio)));
@@ -253,8 +230,8 @@ void TestRallySheet::numbersStandOutOnlyOnPaper() {
         QVERIFY(number.top() < capitalF.top());
 
     // The race number against the hours of row I beside it (16 pt beside 10 pt in the preview).
-    const QRect race = bounds(page.image, page.area(160, 760, 340, 1040), isInk);
-    const QRect hours = bounds(page.image, page.area(410, 860, 490, 940), isInk);
+    const QRect race = pixelBounds(page.image, page.area(160, 760, 340, 1040), isInk);
+    const QRect hours = pixelBounds(page.image, page.area(410, 860, 490, 940), isInk);
     QVERIFY(double(race.height()) / hours.height() > 1.3);
 }
 
@@ -305,9 +282,9 @@ void TestRallySheet::previewPageCoversTheInside() {
     // A window background that no black-on-white text can produce.
     const QRgb magenta = qRgb(255, 0, 255);
     const Rendered page = render(sampleSheet(), heading, RallyRendering::Preview, QColor(magenta));
-    QCOMPARE(count(page.image, [&](QRgb pixel) { return pixel == magenta; }), 0);
+    QCOMPARE(countPixels(page.image, [&](QRgb pixel) { return pixel == magenta; }), 0);
     // The margin left and above the sheet is white.
-    QVERIFY(bounds(page.image, page.area(0, 0, 145, 2400), [](QRgb pixel) {
+    QVERIFY(pixelBounds(page.image, page.area(0, 0, 145, 2400), [](QRgb pixel) {
                 return pixel != qRgb(255, 255, 255);
             }).isNull());
 }
@@ -316,7 +293,7 @@ void TestRallySheet::valuesInTheirCells() {
     // Car 1 of the sample: race number "  7", row F 10 31 05 4, row I 10 33, row T 00 02 47 6.
     const Rendered page = render(sampleSheet(), RallyHeading::Federation, RallyRendering::Printed);
     const auto inkIn = [&](int x1, int y1, int x2, int y2) {
-        return !bounds(page.image, page.area(x1 + 4, y1 + 4, x2 - 4, y2 - 4), isInk).isNull();
+        return !pixelBounds(page.image, page.area(x1 + 4, y1 + 4, x2 - 4, y2 - 4), isInk).isNull();
     };
     for (const int y : {750, 850, 950}) {
         QVERIFY(inkIn(400, y, 500, y + 100)); // hours of F, I, T
@@ -326,7 +303,7 @@ void TestRallySheet::valuesInTheirCells() {
     QVERIFY(!inkIn(600, 850, 700, 950)); // row I has no seconds
     QVERIFY(inkIn(700, 950, 800, 1050));
     // "  7": the digit two character widths to the right of the cell's text position.
-    const QRect race = bounds(page.image, page.area(160, 760, 340, 1040), isInk);
+    const QRect race = pixelBounds(page.image, page.area(160, 760, 340, 1040), isInk);
     QVERIFY(race.left() > 240);
     // The end mark in block 4: only its row F values (empty there), the grid stays empty.
     QVERIFY(!inkIn(400, 1650, 500, 1750));

@@ -4,11 +4,8 @@
 #include "sheets/antrally.h"
 #include "sheets/modrally.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -16,49 +13,12 @@
 
 Q_DECLARE_METATYPE(Edition)
 
-namespace {
-
-QString pdfText(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    pdftotext.waitForFinished();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-QList<MODRALLY*> openPrintingWindows() {
-    QList<MODRALLY*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MODRALLY*>(widget); window && window->isVisible())
-            windows << window;
-    }
-    return windows;
-}
-
-int inkPixels(const QImage& image) {
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ink += qGray(image.pixel(x, y)) < 128;
-    }
-    return ink;
-}
-
-} // namespace
-
 class TestRallyWindows : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        fixture_ = std::make_unique<StationFixture>();
-        pdfFolder_ = std::make_unique<QTemporaryDir>();
-    }
-
-    void cleanup() {
-        for (MODRALLY* window : openPrintingWindows())
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { fixture_ = std::make_unique<PrintingFixture>(); }
+    void cleanup() { closeAllWindows(); }
 
     void printsTheSheetOfTheEdition_data() {
         QTest::addColumn<Edition>("edition");
@@ -74,12 +34,12 @@ class TestRallyWindows : public QObject {
         QFETCH(Edition, edition);
         QFETCH(QString, heading);
         QFETCH(QString, notHeading);
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!canReadPdfText())
             QSKIP("pdftotext is not installed");
         Station station = stationWithMessage(edition, 123);
         const Result<SheetPrinted> printed = MODRALLY::open(station);
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
-        QCOMPARE(printed.value().where, pdfFolder_->filePath(QStringLiteral("00000123-RALLY.pdf")));
+        QCOMPARE(printed.value().where, fixture_->pdfPath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY2(printed.value().warning.isEmpty(), qPrintable(printed.value().warning));
         const QString text = pdfText(printed.value().where);
         for (const char* expected : {"Foglio N°", "Crono stop PS N°", "Data:", "N° di gara", "Note",
@@ -113,7 +73,7 @@ class TestRallyWindows : public QObject {
         Station station = stationWithMessage(Edition::Main, number);
         station.current.title = title;
         QVERIFY(MODRALLY::open(station).ok());
-        const QList<MODRALLY*> windows = openPrintingWindows();
+        const QList<MODRALLY*> windows = visibleWindows<MODRALLY>();
         QCOMPARE(windows.size(), 1);
         MODRALLY* window = windows.first();
         QCOMPARE(window->windowTitle(), QStringLiteral("Stampa foglio RALLY"));
@@ -135,11 +95,11 @@ class TestRallyWindows : public QObject {
         const Result<SheetPrinted> first = MODRALLY::open(station);
         const Result<SheetPrinted> second = MODRALLY::open(station);
         QVERIFY(first.ok() && second.ok());
-        QCOMPARE(first.value().where, pdfFolder_->filePath(QStringLiteral("00000123-RALLY.pdf")));
+        QCOMPARE(first.value().where, fixture_->pdfPath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY(second.value().where != first.value().where);
         QVERIFY(QFile(first.value().where).size() > 0);
         QVERIFY(QFile(second.value().where).size() > 0);
-        QCOMPARE(openPrintingWindows().size(), 2);
+        QCOMPARE(visibleWindows<MODRALLY>().size(), 2);
     }
 
     void missingTextStillPrintsTheSheet() {
@@ -149,14 +109,14 @@ class TestRallyWindows : public QObject {
         QVERIFY(printed.ok());
         QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
                  qPrintable(printed.value().warning));
-        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (canReadPdfText())
             QVERIFY(pdfText(printed.value().where).contains(QStringLiteral("Crono stop PS N°")));
-        QCOMPARE(openPrintingWindows().size(), 1);
+        QCOMPARE(visibleWindows<MODRALLY>().size(), 1);
     }
 
     void unwritablePdfFolderIsAFailure() {
         Station station = stationWithMessage(Edition::Main, 123);
-        QFile blocker(pdfFolder_->filePath(QStringLiteral("blocked")));
+        QFile blocker(fixture_->pdfPath(QStringLiteral("blocked")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
@@ -188,20 +148,10 @@ class TestRallyWindows : public QObject {
 
   private:
     Station stationWithMessage(Edition edition, qint32 number) {
-        OutgoingMessage message = sampleMessage(SampleKind::Rally);
-        message.number = number;
-        fixture_->append(message);
-        Station station(edition, fixture_->folder());
-        station.printTarget.useFolder(pdfFolder_->path());
-        station.current.number = number;
-        station.current.title = message.title;
-        station.current.destination = message.destination;
-        station.current.textPath = messageTextPath(number);
-        return station;
+        return fixture_->stationWithMessage(SampleKind::Rally, edition, number);
     }
 
-    std::unique_ptr<StationFixture> fixture_;
-    std::unique_ptr<QTemporaryDir> pdfFolder_;
+    std::unique_ptr<PrintingFixture> fixture_;
 };
 
 QTEST_MAIN(TestRallyWindows)

@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "sheets/drawingsurface.h"
 #include "sheets/sheetprinter.h"
 
@@ -7,23 +8,6 @@
 #include <functional>
 
 namespace {
-
-bool isInk(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
-
-// Bounding box of dark pixels inside `region` (empty when there are none).
-QRect inkBounds(const QImage& image, const QRect& region) {
-    QRect bounds;
-    const QRect area = region.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (isInk(image.pixel(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
-}
 
 // A4 page at `dpi` with the printed-sheet frame (2100 x 2970 units); at 254 dpi a unit is a pixel.
 QImage page(int dpi, const std::function<void(DrawingSurface&)>& draw) {

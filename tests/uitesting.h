@@ -4,10 +4,6 @@
 // walking the Tab order.
 
 #include <QApplication>
-#include <QDir>
-#include <QPointer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,27 +44,4 @@ inline QList<QWidget*> tabOrderFrom(QWidget* first) {
         widget = widget->nextInFocusChain();
     } while (widget != first && order.size() < 100);
     return order;
-}
-
-// Closes and deletes every window a test left open.
-inline void closeAllWindows() {
-    QApplication::closeAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The PDF files a folder holds, by name.
-inline QStringList pdfFiles(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-inline bool canReadPdfText() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-// The text of a PDF as pdftotext reads it back.
-inline QString pdfText(const QString& path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    pdftotext.waitForFinished();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
