@@ -100,6 +100,21 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.Text2->palette().color(QPalette::Base), QColor(Qt::white));
     }
 
+    // The controls keep their sizes, so a large system font must not cut any caption short.
+    void captionsShowWholeWithALargeSystemFont() {
+        const QFont systemFont = QApplication::font();
+        QFont large = systemFont;
+        large.setPointSizeF(14);
+        QApplication::setFont(large);
+        Form1& form = open();
+        QApplication::setFont(systemFont);
+        QVERIFY(form.font().pointSizeF() < 14);
+        for (QWidget* control : {static_cast<QWidget*>(form.Label3), static_cast<QWidget*>(form.Label5),
+                                 static_cast<QWidget*>(form.Label6), static_cast<QWidget*>(form.Check2),
+                                 static_cast<QWidget*>(form.Check1), static_cast<QWidget*>(form.Command3)})
+            QVERIFY(control->sizeHint().width() <= control->width());
+    }
+
     void startAndPause() {
         fixture_->append(QStringLiteral("ALL"));
         Form1& form = open();

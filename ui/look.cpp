@@ -3,10 +3,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
-#include <QStyle>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QtMath>
@@ -41,23 +40,13 @@ QPixmap drawn(int size, void (*draw)(QPainter&)) {
     return pixmap;
 }
 
-// Whether the caption of every label, check box and button shows whole in this font.
-bool captionsFit(const QWidget* window, const QFont& font) {
-    const QFontMetrics metrics(font);
-    const QStyle* style = window->style();
-    for (const QLabel* label : window->findChildren<QLabel*>()) {
-        if (metrics.horizontalAdvance(label->text()) > label->width() || metrics.height() > label->height())
-            return false;
-    }
-    const int checkIndicator =
-        style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    for (const QCheckBox* box : window->findChildren<QCheckBox*>()) {
-        if (checkIndicator + metrics.horizontalAdvance(box->text()) > box->width())
-            return false;
-    }
-    const int buttonMargins = 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
-    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (buttonMargins + metrics.horizontalAdvance(button->text()) > button->width())
+// Whether the caption of every label, check box and button shows whole in the window's font.
+bool captionsFit(const QWidget* window) {
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        const bool captioned = qobject_cast<const QLabel*>(control) ||
+                               qobject_cast<const QCheckBox*>(control) ||
+                               qobject_cast<const QPushButton*>(control);
+        if (captioned && control->sizeHint().width() > control->width())
             return false;
     }
     return true;
@@ -68,9 +57,10 @@ bool captionsFit(const QWidget* window, const QFont& font) {
 void fitFontToCaptions(QWidget* window) {
     constexpr qreal smallestReadable = 7;
     QFont font = window->font();
-    while (font.pointSizeF() - 0.5 >= smallestReadable && !captionsFit(window, font))
+    while (!captionsFit(window) && font.pointSizeF() - 0.5 >= smallestReadable) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    window->setFont(font);
+        window->setFont(font);
+    }
 }
 
 void paintLightGrey(QWidget* window) {
