@@ -44,6 +44,14 @@ class TestPlainPreview : public QObject {
         QVERIFY(form.problemNote->isHidden());
     }
 
+    // A message with no route: its cleaned field is a single NUL, which shows as nothing.
+    void anEmptyRouteShowsAsNothing() {
+        fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
+        station_->current.route = QString(QChar(0));
+        Form4 form(*station_);
+        QCOMPARE(form.Label1->text(), QStringLiteral("Mess.7 - DA IW1QXY A ALL@  :Riunione <b>sabato</b>"));
+    }
+
     void emptyFileStillLetsTheOperatorChoose_data() {
         QTest::addColumn<bool>("leaveWithEsci");
         QTest::newRow("Stampa") << false;

@@ -38,10 +38,11 @@ constexpr ButtonColumn buttonColumns[] = {
 constexpr int buttonWidth = 855;
 constexpr int buttonHeight = 255;
 
+// A field left as a single NUL by the cleaning (an empty route, say) shows as nothing.
 QString headerLine(const CurrentMessage& message) {
     return QStringLiteral("Mess.") + QString::number(message.number) + QStringLiteral(" - DA ") +
-           message.sender + QStringLiteral(" A ") + message.destination + QLatin1Char('@') + message.route +
-           QStringLiteral("  :") + message.title;
+           upToFirstNul(message.sender) + QStringLiteral(" A ") + upToFirstNul(message.destination) +
+           QLatin1Char('@') + upToFirstNul(message.route) + QStringLiteral("  :") + upToFirstNul(message.title);
 }
 
 QFont listFont() {
