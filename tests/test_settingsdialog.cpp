@@ -112,6 +112,33 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(dialog.focusWidget(), dialog.Combo2);
     }
 
+    // Typing a prefix of a list entry must not turn into that entry.
+    void typedTextIsWrittenAsTyped_data() {
+        QTest::addColumn<bool>("fontBox");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("size 1, a prefix of 10") << false << "1";
+        const QStringList families = QFontDatabase::families();
+        for (const QString& family : families) {
+            if (family.size() > 1 && !families.contains(family.chopped(1))) {
+                QTest::newRow("font, a prefix of a listed family") << true << family.chopped(1);
+                break;
+            }
+        }
+    }
+    void typedTextIsWrittenAsTyped() {
+        QFETCH(bool, fontBox);
+        QFETCH(QString, typed);
+        Form3 dialog(*station_);
+        dialog.show();
+        QComboBox* box = fontBox ? dialog.Combo1 : dialog.Combo2;
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), typed);
+        dialog.Command1->click();
+        QVERIFY(!dialog.isVisible());
+        const QList<QByteArray> lines = fileBytes().split('\n');
+        QCOMPARE(QString::fromLatin1(lines.value(fontBox ? 4 : 5)).chopped(1), typed);
+    }
+
     void missingFileKeepsTheValuesInUseAndSaysSo() {
         QVERIFY(QFile::remove(fixture_->folder() + QStringLiteral("/tablino.ini")));
         station_->settings.callsign = QStringLiteral("IK1XYZ");

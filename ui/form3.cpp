@@ -51,6 +51,8 @@ Form3::Form3(Station& station, QWidget* parent)
     for (QComboBox* list : {Combo1, Combo2}) {
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
+        // What the operator types is written as typed, never completed to a longer entry.
+        list->setCompleter(nullptr);
     }
     // Qt offers no per-printer font list: these are the fonts the printing can use.
     Combo1->addItems(QFontDatabase::families());
