@@ -1,6 +1,7 @@
 #include "procivform.h"
 
 #include "server/stationfiles.h"
+#include "sheettext.h"
 
 namespace {
 
@@ -16,20 +17,6 @@ struct FormLine {
     Corners preview;
 };
 
-// A y of nextLine stacks the text one line height of its size below the previous one.
-constexpr int nextLine = -1;
-
-struct Spot {
-    int x, y, size;
-};
-
-struct FixedText {
-    const char* text; // UTF-8
-    Spot printed;
-    Spot preview;
-    const char* previewText = nullptr; // where the preview words it differently
-};
-
 struct EntrySpot {
     int x, y;
 };
@@ -37,7 +24,7 @@ struct EntrySpot {
 // Printed entries are all 12 points.
 struct EntryPlace {
     EntrySpot printed;
-    Spot preview;
+    TextSpot preview;
 };
 
 constexpr int printedEntrySize = 12;
@@ -105,7 +92,7 @@ constexpr FormLine formLines[] = {
     {Shape::Box, {1590, 2650, 1950, 2800}, {1590, 2250, 1950, 2400}},  // B58
 };
 
-constexpr FixedText fixedTexts[] = {
+constexpr SheetText fixedTexts[] = {
     {"MODULO MESSAGGIO", {650, 510, 18}, {650, 110, 12}},        // T1
     {"Emergenza:", {170, 610, 10}, {170, 210, 8}},               // T2
     {"N° di identificazione:", {1510, 510, 10}, {1510, 110, 8}}, // T3
@@ -224,14 +211,6 @@ struct RenderingStyle {
 constexpr RenderingStyle printedStyle{2, true, 2};
 constexpr RenderingStyle previewStyle{1, false, 1};
 
-void placeText(DrawingSurface& surface, const QString& text, const Spot& spot) {
-    surface.setFontSize(spot.size);
-    surface.setCurrentX(spot.x);
-    if (spot.y != nextLine)
-        surface.setCurrentY(spot.y);
-    surface.printText(text);
-}
-
 // A missing or short text still gives a form: the lines that exist, the rest empty.
 ProcivEntries entriesFrom(const Result<QStringList>& read, const QString& name) {
     if (!read)
@@ -267,15 +246,14 @@ void drawProcivForm(DrawingSurface& surface, const QStringList& entries, ProcivR
 
     surface.setFontName(QStringLiteral("Microsoft Sans Serif"));
     surface.setBold(style.boldFixedTexts);
-    for (const FixedText& text : fixedTexts) {
-        const char* words = !printed && text.previewText ? text.previewText : text.text;
-        placeText(surface, QString::fromUtf8(words), printed ? text.printed : text.preview);
-    }
+    for (const SheetText& text : fixedTexts)
+        placeSheetText(surface, text, printed);
 
     surface.setBold(true);
     for (int k = 0; k < procivEntryCount; ++k) {
         const EntryPlace& place = entryPlaces[k];
-        const Spot spot = printed ? Spot{place.printed.x, place.printed.y, printedEntrySize} : place.preview;
+        const TextSpot spot =
+            printed ? TextSpot{place.printed.x, place.printed.y, printedEntrySize} : place.preview;
         placeText(surface, entries.value(k), spot);
         if (k + 1 == lastAddressEntry) {
             for (int empty = 0; empty < style.emptyLinesAfterAddress; ++empty)

@@ -1,5 +1,7 @@
 #include "rallysheet.h"
 
+#include "sheettext.h"
+
 #include <QColor>
 
 #include <algorithm>
@@ -49,20 +51,6 @@ struct Cell {
     Outline at;
 };
 
-// A size of sizeInForce keeps the size set by the text before.
-constexpr int sizeInForce = 0;
-
-struct Spot {
-    int x, y, size;
-};
-
-struct SheetText {
-    const char* text; // UTF-8
-    Spot printed;
-    Spot preview;
-    const char* previewText = nullptr; // where the preview words it differently
-};
-
 struct RowLabel {
     const char* text;
     int x, y; // from the top of block 1
@@ -71,14 +59,14 @@ struct RowLabel {
 struct Identification {
     SheetText label;
     QString RallySheetData::*value;
-    Spot printed;
-    Spot preview;
+    TextSpot printed;
+    TextSpot preview;
 };
 
 struct BlockValue {
     QString RallyCarBlock::*value;
-    Spot printed; // y from the top of block 1
-    Spot preview;
+    TextSpot printed; // y from the top of block 1
+    TextSpot preview;
 };
 
 constexpr SheetText columnHeadings[] = {
@@ -256,19 +244,6 @@ const SheetStyle& styleFor(RallyHeading heading, bool printed) {
     if (!printed)
         return previewStyle;
     return heading == RallyHeading::Club ? printedClub : printedFederation;
-}
-
-void placeText(DrawingSurface& surface, const QString& text, const Spot& spot, int y0 = 0) {
-    if (spot.size != sizeInForce)
-        surface.setFontSize(spot.size);
-    surface.setCurrentX(spot.x);
-    surface.setCurrentY(spot.y + y0);
-    surface.printText(text);
-}
-
-void placeSheetText(DrawingSurface& surface, const SheetText& text, bool printed) {
-    const char* words = !printed && text.previewText ? text.previewText : text.text;
-    placeText(surface, QString::fromUtf8(words), printed ? text.printed : text.preview);
 }
 
 void drawOutline(DrawingSurface& surface, Shape shape, QRgb rgb, const Outline& at, int y0 = 0,
