@@ -63,9 +63,12 @@ qint16 fontSizeFrom(QString text) {
     return ok && size > 0 && size <= 32767 ? static_cast<qint16>(size) : fallbackFontSize;
 }
 
-QString quotedWhenNeeded(const QString& value) {
+// One value, one line: a line break pasted into a field would shift every later value, so it is
+// written as a space; a comma or a leading quote is protected by quotes.
+QString asFileValue(QString value) {
+    value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char('"')))
-        return QLatin1Char('"') + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+        return QLatin1Char('"') + value.replace(QLatin1String("\""), QLatin1String("\"\"")) +
                QLatin1Char('"');
     return value;
 }
@@ -105,7 +108,7 @@ std::optional<Settings> parseSettings(const QByteArray& fileBytes) {
 QByteArray formatSettings(const QStringList& sixLines) {
     QByteArray bytes;
     for (const QString& line : sixLines)
-        bytes += encode1252(quotedWhenNeeded(line)) + "\r\n";
+        bytes += encode1252(asFileValue(line)) + "\r\n";
     return bytes;
 }
 

@@ -93,6 +93,17 @@ class TestSettings : public QObject {
         QCOMPARE(int(read->fontSize), 12);
     }
 
+    // A line break pasted into the destinations field must not shift the values after it.
+    void lineBreakInAFieldKeepsTheLines() {
+        const QByteArray bytes = formatSettings(linesFromMainWindow(Settings{}, "RALLY\r\nPROCIV", "2", "4"));
+        const std::optional<Settings> read = parseSettings(bytes);
+        QVERIFY(read);
+        QCOMPARE(read->destinations, QStringLiteral("RALLY  PROCIV"));
+        QCOMPARE(read->headerLines, QStringLiteral("2"));
+        QCOMPARE(read->leftMargin, QStringLiteral("4"));
+        QCOMPARE(int(read->fontSize), 10);
+    }
+
     void sizeWrittenWithSignPlace() {
         const QStringList lines = linesFromMainWindow(Settings{}, "-", "3", "0");
         QCOMPARE(lines.size(), 6);
