@@ -2,7 +2,6 @@
 
 #include "stationfiles.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -152,19 +151,11 @@ Result<QString> printPlain(const PrintTarget& target, const QString& stationFold
     if (!job)
         return job.failure();
     QPrinter& printer = *job.value().printer;
-    const QString where = job.value().where;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName()); // the name reserved for a job that never began
-        return Failure{QStringLiteral("La stampa su %1 non si può avviare").arg(where)};
-    }
-    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    const Status drawn =
-        drawPlainListing(painter, area, lines.value(), layout, [&] { return printer.newPage(); });
-    if (!painter.end())
-        return Failure{QStringLiteral("La stampa su %1 non è riuscita").arg(where)};
-    if (!drawn)
-        return drawn.failure();
-    return where;
+    const Status printed = runJob(job.value(), [&](QPainter& painter) {
+        return drawPlainListing(painter, printableArea(printer), lines.value(), layout,
+                                [&] { return printer.newPage(); });
+    });
+    if (!printed)
+        return printed.failure();
+    return job.value().where;
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinterInfo>
 
 namespace {
@@ -93,14 +94,9 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
     Result<QString> file = reservePdfFile(pdfFolder_, number, kind);
     if (!file)
         return file.failure();
-    job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    job.printer->setOutputFormat(QPrinter::PdfFormat);
-    job.printer->setOutputFileName(file.value());
-    job.printer->setResolution(jobResolution);
-    job.printer->setPageSize(QPageSize(QPageSize::A4));
-    job.printer->setFullPage(true);
-    job.printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    job.printer = newA4PdfPrinter(file.value());
     job.where = file.value();
+    job.reservedFile = true;
     return job;
 }
 
@@ -108,4 +104,34 @@ QString PrintTarget::describe() const {
     if (!printerName_.isEmpty())
         return QStringLiteral("stampante %1").arg(printerName_);
     return QStringLiteral("file PDF in %1").arg(QDir::toNativeSeparators(pdfFolder_));
+}
+
+std::unique_ptr<QPrinter> newA4PdfPrinter(const QString& file) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setResolution(jobResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setFullPage(true);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer;
+}
+
+QRectF printableArea(const QPrinter& printer) {
+    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    // Without full page the painter's origin already is the printable area's corner.
+    return printer.fullPage() ? area : QRectF(QPointF(0, 0), area.size());
+}
+
+Status runJob(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {
+    QPainter painter;
+    if (!painter.begin(job.printer.get())) {
+        if (job.reservedFile)
+            QFile::remove(job.where);
+        return Failure{QStringLiteral("Non si può avviare la stampa su %1").arg(job.where)};
+    }
+    const Status drawn = draw(painter);
+    if (!painter.end())
+        return Failure{QStringLiteral("La stampa su %1 non si è conclusa").arg(job.where)};
+    return drawn;
 }

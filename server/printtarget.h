@@ -2,13 +2,16 @@
 
 #include "result.h"
 
+#include <QPageLayout>
 #include <QPrinter>
+#include <QRectF>
 #include <QString>
 
-#include <QPageLayout>
-
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QPainter;
 
 enum class JobKind { Plain, Prociv, Rally };
 
@@ -17,7 +20,18 @@ enum class JobKind { Plain, Prociv, Rally };
 struct PrintJob {
     std::unique_ptr<QPrinter> printer;
     QString where;
+    bool reservedFile = false; // a PDF file this program named and created empty for the job
 };
+
+// A PDF printer for one A4 page set with no margins, at 300 dpi: its printable area is the whole page.
+std::unique_ptr<QPrinter> newA4PdfPrinter(const QString& file);
+
+// The printable area in the coordinates of a painter begun on the printer, in device pixels.
+QRectF printableArea(const QPrinter& printer);
+
+// Begins the job, lets `draw` fill its pages and ends it. A job that cannot begin gives its reserved
+// file back, so a failure leaves no empty PDF behind.
+Status runJob(const PrintJob& job, const std::function<Status(QPainter&)>& draw);
 
 // Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
 // or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).

@@ -16,21 +16,14 @@ MODRALLY::MODRALLY(const Station& station)
 }
 
 Result<SheetPrinted> MODRALLY::printPage(const Station& station) {
-    QString warning;
-    const Result<QString> where =
-        printSheet(station.printTarget, station.current.number, JobKind::Rally, [&](DrawingSurface& surface) {
+    return printSheet(
+        station.printTarget, station.current.number, JobKind::Rally, [&](DrawingSurface& surface) {
             const RallySheetData sheet = readRallySheet(station.folder, station.current.textPath);
-            warning = sheet.warning;
             drawRallySheet(surface, sheet, rallyHeadingFor(station.edition), RallyRendering::Printed);
+            return sheet.warning;
         });
-    if (!where)
-        return where.failure();
-    return SheetPrinted{where.value(), warning};
 }
 
 Result<SheetPrinted> MODRALLY::open(Station& station) {
-    auto* window = new MODRALLY(station);
-    Result<SheetPrinted> printed = window->printPage(station);
-    window->show();
-    return printed;
+    return openPrintingWindow<MODRALLY>(station);
 }

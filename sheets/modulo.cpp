@@ -21,21 +21,14 @@ MODULO::MODULO(const Station& station)
 }
 
 Result<SheetPrinted> MODULO::printPage(const Station& station) {
-    QString warning;
-    const Result<QString> where = printSheet(
+    return printSheet(
         station.printTarget, station.current.number, JobKind::Prociv, [&](DrawingSurface& surface) {
             const ProcivEntries entries = readProcivEntries(station.folder, station.current.textPath);
-            warning = entries.warning;
             drawProcivForm(surface, entries.lines, ProcivRendering::Printed);
+            return entries.warning;
         });
-    if (!where)
-        return where.failure();
-    return SheetPrinted{where.value(), warning};
 }
 
 Result<SheetPrinted> MODULO::open(Station& station) {
-    auto* window = new MODULO(station);
-    Result<SheetPrinted> printed = window->printPage(station);
-    window->show();
-    return printed;
+    return openPrintingWindow<MODULO>(station);
 }

@@ -8,8 +8,6 @@
 #include "sheetprinter.h"
 
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -52,8 +50,7 @@ QString procivPreview(DrawingSurface& surface, const QString& messageFile) {
 
 // The plain listing with the default settings' header lines, margin and font.
 Result<QString> plainPrinted(QPainter& painter, const PageArea& page, const QString& messageFile) {
-    const QFileInfo file(messageFile);
-    const Result<QStringList> lines = readMessageLines(file.absolutePath(), file.fileName());
+    const Result<QStringList> lines = readTextFileLines(messageFile);
     if (!lines)
         return lines.failure();
     const PlainLayout layout{QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Courier New"), 10};
@@ -97,22 +94,21 @@ const RenderKind* findKind(const QString& name) {
 }
 
 Result<QString> writePdf(const RenderKind& kind, const RenderRequest& request) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(request.output);
-    printer.setResolution(300);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return Failure{QStringLiteral("Non si può scrivere il file %1").arg(request.output)};
-    const PageArea page{printer.pageRect(QPrinter::DevicePixel), printer.resolution() / 300.0,
-                        [&printer] { return printer.newPage(); }};
-    const Result<QString> drawn = kind.printed(painter, page, request.messageFile);
-    if (!painter.end())
-        return Failure{QStringLiteral("Non si può scrivere il file %1").arg(request.output)};
-    return drawn;
+    const PrintJob job{newA4PdfPrinter(request.output), request.output};
+    QPrinter& printer = *job.printer;
+    QString warning;
+    const Status printed = runJob(job, [&](QPainter& painter) -> Status {
+        const PageArea page{printableArea(printer), printer.resolution() / 300.0,
+                            [&printer] { return printer.newPage(); }};
+        const Result<QString> drawn = kind.printed(painter, page, request.messageFile);
+        if (!drawn)
+            return drawn.failure();
+        warning = drawn.value();
+        return success();
+    });
+    if (!printed)
+        return printed.failure();
+    return warning;
 }
 
 Result<QString> writePng(const RenderKind& kind, const RenderRequest& request) {

@@ -9,12 +9,6 @@ namespace {
 // Line widths are dots of a 300-dpi page whatever the device's resolution.
 constexpr double lineWidthDpi = 300;
 
-QRectF printableArea(const QPrinter& printer) {
-    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
-    // Without full page the painter's origin already is the printable area's corner.
-    return printer.fullPage() ? area : QRectF(QPointF(0, 0), area.size());
-}
-
 } // namespace
 
 void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
@@ -27,26 +21,21 @@ void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lin
     drawSheet(surface);
 }
 
-Status printSheetOn(QPrinter& printer, const QString& name,
-                    const std::function<void(DrawingSurface&)>& drawSheet) {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return Failure{QStringLiteral("Non si può avviare la stampa su %1").arg(name)};
-    drawPrintedSheet(painter, printableArea(printer), printer.resolution() / lineWidthDpi, drawSheet);
-    if (!painter.end())
-        return Failure{QStringLiteral("La stampa su %1 non si è conclusa").arg(name)};
-    return success();
-}
-
-Result<QString> printSheet(const PrintTarget& target, qint32 number, JobKind kind,
-                           const std::function<void(DrawingSurface&)>& drawSheet) {
+Result<SheetPrinted> printSheet(const PrintTarget& target, qint32 number, JobKind kind,
+                                const std::function<QString(DrawingSurface&)>& drawSheet) {
     Result<PrintJob> job = target.newJob(number, kind);
     if (!job)
         return job.failure();
-    const Status printed = printSheetOn(*job.value().printer, job.value().where, drawSheet);
+    const QPrinter& printer = *job.value().printer;
+    QString warning;
+    const Status printed = runJob(job.value(), [&](QPainter& painter) {
+        drawPrintedSheet(painter, printableArea(printer), printer.resolution() / lineWidthDpi,
+                         [&](DrawingSurface& surface) { warning = drawSheet(surface); });
+        return success();
+    });
     if (!printed)
         return printed.failure();
-    return job.value().where;
+    return SheetPrinted{job.value().where, warning};
 }
 
 QImage blankPage(int dpi) {

@@ -5,7 +5,7 @@
 #include "server/result.h"
 
 class QPainter;
-class QPrinter;
+struct Station;
 
 #include <QImage>
 #include <QString>
@@ -19,14 +19,18 @@ struct SheetPrinted {
 };
 
 // The frame every printed sheet shares: a fresh job, line width 2, page scale (0,0)-(2100,2970),
-// bold on, the sheet, end of document.
-Result<QString> printSheet(const PrintTarget& target, qint32 number, JobKind kind,
-                           const std::function<void(DrawingSurface&)>& drawSheet);
+// bold on, the sheet, end of document. drawSheet returns what was missing from the message text.
+Result<SheetPrinted> printSheet(const PrintTarget& target, qint32 number, JobKind kind,
+                                const std::function<QString(DrawingSurface&)>& drawSheet);
 
-// The same frame on a printer made ready by the caller (one page, ended here); `name` is how failures
-// name the printer or file.
-Status printSheetOn(QPrinter& printer, const QString& name,
-                    const std::function<void(DrawingSurface&)>& drawSheet);
+// A printing window prints its page while it opens, then shows its notice and closes itself; a
+// failure is returned and the window closes all the same.
+template <typename Window> Result<SheetPrinted> openPrintingWindow(Station& station) {
+    auto* window = new Window(station);
+    Result<SheetPrinted> printed = window->printPage(station);
+    window->show();
+    return printed;
+}
 
 // The frame itself, on a page whose printable area is given in device pixels.
 void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
