@@ -1,5 +1,6 @@
 #include "plainprinter.h"
 
+#include "fontstandins.h"
 #include "stationfiles.h"
 
 #include <QFontDatabase>
@@ -13,31 +14,9 @@ namespace {
 
 constexpr int tabWidth = 8;
 
-struct FontStandIn {
-    const char* wanted;
-    const char* standIn;
-};
-// The fonts Windows stations name, and their metric twins on this system.
-constexpr FontStandIn fontStandIns[] = {
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-};
-
-QString availableFamily(const QString& name) {
-    if (QFontDatabase::hasFamily(name))
-        return name;
-    for (const FontStandIn& font : fontStandIns) {
-        if (name.compare(QLatin1String(font.wanted), Qt::CaseInsensitive) == 0 &&
-            QFontDatabase::hasFamily(QLatin1String(font.standIn)))
-            return QLatin1String(font.standIn);
-    }
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-}
-
 QFont listingFont(const PlainLayout& layout) {
-    QFont font(availableFamily(layout.fontName));
+    QFont font(installedFamily(layout.fontName)
+                   .value_or(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
     font.setPointSize(layout.fontSize > 0 ? layout.fontSize : 10);
     return font;
 }

@@ -35,9 +35,10 @@ bool messageTextExists(const QString& stationFolder, const QString& textPath) {
 
 Result<QStringList> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
     const QString what = QStringLiteral("Il testo del messaggio %1").arg(textPath);
-    if (!messageTextExists(stationFolder, textPath))
+    const QString path = stationFilePath(stationFolder, textPath);
+    if (!QFileInfo(path).isFile())
         return Failure{what + QStringLiteral(" non esiste")};
-    QFile file(stationFilePath(stationFolder, textPath));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failure{what + QStringLiteral(" non si può leggere")};
 

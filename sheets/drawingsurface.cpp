@@ -1,6 +1,7 @@
 #include "drawingsurface.h"
 
-#include <QFontDatabase>
+#include "server/fontstandins.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -8,22 +9,13 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-// The sheets ask for "Microsoft Sans Serif"; where it is not installed the nearest sans-serif face
-// the machine has stands in, so that widths and line heights stay close to the original.
-QString installedFamily(const QString& name) {
-    if (name.compare(QLatin1String("Microsoft Sans Serif"), Qt::CaseInsensitive) != 0 ||
-        QFontDatabase::hasFamily(name))
-        return name;
-    static const std::array<const char*, 3> standIns = {"Liberation Sans", "Arial", "DejaVu Sans"};
-    for (const char* family : standIns) {
-        if (QFontDatabase::hasFamily(QLatin1String(family)))
-            return QLatin1String(family);
-    }
-    return name;
+// Where a sheet's face is not installed the nearest stand-in keeps widths and line heights close to
+// the original.
+QString sheetFamily(const QString& name) {
+    return installedFamily(name).value_or(name);
 }
 
 } // namespace
@@ -34,7 +26,7 @@ DrawingSurface::DrawingSurface(QPainter& painter, const QRectF& area, double lin
     , lineWidthScale_(lineWidthScale)
     , unitWidth_(area.width())
     , unitHeight_(area.height())
-    , fontFamily_(installedFamily(QStringLiteral("Microsoft Sans Serif"))) {
+    , fontFamily_(sheetFamily(QStringLiteral("Microsoft Sans Serif"))) {
     // Every position is mapped here, so that fonts keep their true point size on the device.
     painter_->resetTransform();
     painter_->setBackgroundMode(Qt::TransparentMode);
@@ -62,7 +54,7 @@ void DrawingSurface::setWindowScale(int width, int height) {
 }
 
 void DrawingSurface::setFontName(const QString& name) {
-    fontFamily_ = installedFamily(name);
+    fontFamily_ = sheetFamily(name);
 }
 void DrawingSurface::setFontSize(int points) {
     fontSize_ = points;

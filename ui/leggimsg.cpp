@@ -1,10 +1,12 @@
 #include "leggimsg.h"
 
 #include "look.h"
+#include "server/fontstandins.h"
 #include "server/messagebase.h"
 #include "server/station.h"
 #include "server/stationfiles.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -42,14 +44,13 @@ constexpr int buttonHeight = 255;
 QString headerLine(const CurrentMessage& message) {
     return QStringLiteral("Mess.") + QString::number(message.number) + QStringLiteral(" - DA ") +
            upToFirstNul(message.sender) + QStringLiteral(" A ") + upToFirstNul(message.destination) +
-           QLatin1Char('@') + upToFirstNul(message.route) + QStringLiteral("  :") + upToFirstNul(message.title);
+           QLatin1Char('@') + upToFirstNul(message.route) + QStringLiteral("  :") +
+           upToFirstNul(message.title);
 }
 
 QFont listFont() {
-    QFont font;
-    // Courier New where the system has it; the metric twin that Linux systems carry otherwise.
-    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
-    font.setStyleHint(QFont::TypeWriter);
+    QFont font(installedFamily(QStringLiteral("Courier New"))
+                   .value_or(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
     font.setPointSize(Form4::startSize);
     return font;
 }
