@@ -46,6 +46,14 @@ int twipsToPixels(int twips, double logicalDpi) {
     return qRound(twips * logicalDpi / 1440.0);
 }
 
+int twipsToPixels(const QWidget* widget, int twips) {
+    return twipsToPixels(twips, logicalDpiOf(widget));
+}
+
+int pixelsToTwips(const QWidget* widget, int pixels) {
+    return qRound(pixels * 1440.0 / logicalDpiOf(widget));
+}
+
 void placeInTwips(QWidget* window, int left, int top, int width, int height) {
     const double dpi = logicalDpiOf(window);
     const QSize outer(twipsToPixels(width, dpi), twipsToPixels(height, dpi));

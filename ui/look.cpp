@@ -6,16 +6,9 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
-#include <QtMath>
 
 namespace {
-
-double logicalDpiOf(const QWidget* widget) {
-    const QScreen* screen = widget->screen();
-    return screen ? screen->logicalDotsPerInch() : 96.0;
-}
 
 // A small printer: paper tray, body with its slot, and the sheet that comes out.
 void drawPrinter(QPainter& painter) {
@@ -89,12 +82,4 @@ QIcon noticeIcon() {
         for (double y : {12.0, 13.25})
             painter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
     }));
-}
-
-int pixelsToTwips(const QWidget* widget, int pixels) {
-    return qRound(pixels * 1440.0 / logicalDpiOf(widget));
-}
-
-int twipsToPixels(const QWidget* widget, int twips) {
-    return twipsToPixels(twips, logicalDpiOf(widget));
 }

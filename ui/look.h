@@ -52,7 +52,3 @@ void paintLightGrey(QWidget* window);
 // The main window's 16 x 16 icon and the printing notice's 32 x 32 one, drawn here.
 QIcon mainWindowIcon();
 QIcon noticeIcon();
-
-// Pixels of the widget's screen in twips, by its logical DPI; and back.
-int pixelsToTwips(const QWidget* widget, int pixels);
-int twipsToPixels(const QWidget* widget, int twips);
