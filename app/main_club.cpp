@@ -1,6 +1,6 @@
 // TABLINO, club edition: the club's RALLY heading, RALLY PROCIV printed by default.
-#include "ui/runedition.h"
+#include "windows/runedition.h"
 
 int main(int argc, char* argv[]) {
-    return runEdition(Edition::Club, argc, argv);
+    return tablino::runEdition(tablino::Edition::Club, argc, argv);
 }

@@ -1,6 +1,6 @@
 // TABLINO, PROCIV-only edition: no RALLY sheet, no PROCIV preview.
-#include "ui/runedition.h"
+#include "windows/runedition.h"
 
 int main(int argc, char* argv[]) {
-    return runEdition(Edition::ProcivOnly, argc, argv);
+    return tablino::runEdition(tablino::Edition::ProcivOnly, argc, argv);
 }

@@ -1,6 +1,6 @@
 // TABLINO, main edition: PROCIV form and RALLY sheet with the federation heading.
-#include "ui/runedition.h"
+#include "windows/runedition.h"
 
 int main(int argc, char* argv[]) {
-    return runEdition(Edition::Main, argc, argv);
+    return tablino::runEdition(tablino::Edition::Main, argc, argv);
 }

@@ -1,8 +1,8 @@
 // A tick reads the newest record and the next one only, so its cost must not depend on how many
 // records the directory holds. Times ticks that each handle one new record, and idle ticks.
 
-#include "server/servercycle.h"
-#include "server/stationwriter.h"
+#include "station/servercycle.h"
+#include "station/stationwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace tablino;
 
 namespace {
 

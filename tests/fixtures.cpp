@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace tablino {
+
 qint32 StationFixture::append(const OutgoingMessage& message) {
     const Result<qint32> sent = sendMessage(folder(), message);
     if (!sent)
@@ -127,3 +129,5 @@ void closeAllWindows() {
     QApplication::closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+} // namespace tablino

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "server/station.h"
-#include "server/stationwriter.h"
+#include "station/messagedirectory.h"
+#include "station/stationwriter.h"
+#include "tools/feed/samples.h"
+#include "windows/station.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -12,6 +14,8 @@
 #include <QWidget>
 
 #include <functional>
+
+namespace tablino {
 
 // A station folder in a temporary directory, written the way NODARIA writes it.
 class StationFixture {
@@ -75,3 +79,5 @@ template <typename Window> QList<Window*> visibleWindows() {
 
 // Closes and deletes every window a test left open.
 void closeAllWindows();
+
+} // namespace tablino

@@ -1,13 +1,12 @@
 #include "fixtures.h"
-#include "server/reprint.h"
-#include "server/station.h"
-#include "sheets/antrally.h"
-#include "sheets/form6.h"
-#include "ui/dispatcher.h"
-#include "ui/form2.h"
-#include "ui/leggimsg.h"
-#include "ui/tablino.h"
+#include "station/reprint.h"
 #include "uitesting.h"
+#include "windows/dispatcher.h"
+#include "windows/mainwindow.h"
+#include "windows/plainpreviewdialog.h"
+#include "windows/plainprintnotice.h"
+#include "windows/sheetpreviewwindow.h"
+#include "windows/station.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tablino;
 
 Q_DECLARE_METATYPE(Edition)
 Q_DECLARE_METATYPE(Handover)
@@ -96,7 +97,7 @@ class TestDispatch : public QObject {
         QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList(page));
         // Only the cycle's plain path shows the printing notice.
         const bool notice = handover == Handover::Cycle && page.endsWith(QLatin1String("TESTO.pdf"));
-        QCOMPARE(visibleWindows<Form2>().size(), notice ? 1 : 0);
+        QCOMPARE(visibleWindows<PlainPrintNotice>().size(), notice ? 1 : 0);
     }
 
     void procivOnlyHasNoProcivPreview_data() {
@@ -116,7 +117,7 @@ class TestDispatch : public QObject {
         const bool preview = handover == Handover::Cycle ? tick.openPreview : true;
         const Dispatched outcome = dispatcher_->dispatch(Route::Prociv, handover, preview, defaultFields);
         QCOMPARE(outcome.where, fixture_->pdfPath(QStringLiteral("00000050-PROCIV.pdf")));
-        QVERIFY(visibleWindows<Form6>().isEmpty());
+        QVERIFY(visibleWindows<SheetPreviewWindow>().isEmpty());
         QVERIFY(!dispatcher_->procivPreview());
     }
 
@@ -129,7 +130,7 @@ class TestDispatch : public QObject {
             QVERIFY(lookUpForReprint(fixture_->folder(), number, station_->current).ok());
             dispatcher_->dispatch(Route::Prociv, Handover::Cycle, true, defaultFields);
         }
-        const QList<Form6*> previews = visibleWindows<Form6>();
+        const QList<SheetPreviewWindow*> previews = visibleWindows<SheetPreviewWindow>();
         QCOMPARE(previews.size(), 1);
         QCOMPARE(previews.front(), dispatcher_->procivPreview());
         QCOMPARE(pdfFiles(fixture_->pdfFolder()),
@@ -149,7 +150,7 @@ class TestDispatch : public QObject {
 
         QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
         dispatcher_->dispatch(Route::Prociv, Handover::Cycle, true, defaultFields);
-        QPointer<Form6> cyclePreview = dispatcher_->procivPreview();
+        QPointer<SheetPreviewWindow> cyclePreview = dispatcher_->procivPreview();
         QVERIFY(cyclePreview && cyclePreview->isVisible());
 
         // Without "Anteprima" a PROCIV reprint leaves the preview open, a RALLY one closes it.
@@ -157,26 +158,26 @@ class TestDispatch : public QObject {
         QVERIFY(cyclePreview && cyclePreview->isVisible());
         reprint(51, false);
         QVERIFY(!cyclePreview || !cyclePreview->isVisible());
-        QVERIFY(visibleWindows<Form6>().isEmpty());
-        QVERIFY(visibleWindows<Form5>().isEmpty());
+        QVERIFY(visibleWindows<SheetPreviewWindow>().isEmpty());
+        QVERIFY(visibleWindows<SheetPreviewWindow>().isEmpty());
 
         reprint(51, true);
-        QPointer<Form5> rallyPreview = dispatcher_->rallyPreview();
-        QCOMPARE(visibleWindows<Form5>(), QList<Form5*>({rallyPreview.data()}));
+        QPointer<SheetPreviewWindow> rallyPreview = dispatcher_->rallyPreview();
+        QCOMPARE(visibleWindows<SheetPreviewWindow>(), QList<SheetPreviewWindow*>({rallyPreview.data()}));
         reprint(50, true);
         QVERIFY(!rallyPreview || !rallyPreview->isVisible());
-        QCOMPARE(visibleWindows<Form6>().size(), 1);
+        QCOMPARE(visibleWindows<SheetPreviewWindow>().size(), 1);
         QVERIFY(dispatcher_->procivPreview() != cyclePreview);
 
         // The plain preview closes the sheet previews and shows the fields without their NUL fill.
         QString header;
-        WhenModal<Form4> stampa([&](Form4* preview) {
-            header = preview->Label1->text();
-            preview->Command1->click();
+        WhenModal<PlainPreviewDialog> stampa([&](PlainPreviewDialog* preview) {
+            header = control<QLabel>(*preview, "headerLabel")->text();
+            control<QPushButton>(*preview, "printButton")->click();
         });
         reprint(52, true);
         QVERIFY(stampa.answered());
-        QVERIFY(visibleWindows<Form6>().isEmpty());
+        QVERIFY(visibleWindows<SheetPreviewWindow>().isEmpty());
         QCOMPARE(header,
                  QStringLiteral("Mess.52 - DA IW1QXY A SYSOP@ITA  :Esercitazione provinciale del 19 maggio"));
         QCOMPARE(pdfFiles(fixture_->pdfFolder()).filter(QStringLiteral("00000052-TESTO")).size(), 1);
@@ -194,14 +195,29 @@ class TestDispatch : public QObject {
         fixture_->append(messageTo(QStringLiteral("ALL"), 50));
         QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
         int noticesUnderPreview = 0;
-        WhenModal<Form4> leave([&](Form4* preview) {
-            noticesUnderPreview = visibleWindows<Form2>().size();
-            (leaveWithEsci ? preview->Command2 : preview->Command1)->click();
+        WhenModal<PlainPreviewDialog> leave([&](PlainPreviewDialog* preview) {
+            noticesUnderPreview = visibleWindows<PlainPrintNotice>().size();
+            (leaveWithEsci ? control<QPushButton>(*preview, "cancelButton")
+                           : control<QPushButton>(*preview, "printButton"))
+                ->click();
         });
         const Dispatched outcome = dispatcher_->dispatch(Route::Plain, Handover::Cycle, true, defaultFields);
         QCOMPARE(noticesUnderPreview, 1);
         QCOMPARE(outcome.cancelled, leaveWithEsci);
         QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), leaveWithEsci ? 0 : 1);
+        // "Esci" leaves the Current message with nothing to print; the preview saw NUL-free fields.
+        QCOMPARE(station_->current.textPath.isEmpty(), leaveWithEsci);
+        QCOMPARE(station_->current.title, QStringLiteral("Esercitazione provinciale del 19 maggio"));
+        QCOMPARE(station_->current.route, QStringLiteral("ITA"));
+    }
+
+    // Without the preview nothing cleans the fields: the Current message keeps them as the record has them.
+    void plainWithoutPreviewKeepsTheRawFields() {
+        open(Edition::Main);
+        fixture_->append(messageTo(QStringLiteral("ALL"), 50));
+        QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
+        dispatcher_->dispatch(Route::Plain, Handover::Cycle, false, defaultFields);
+        QCOMPARE(station_->current.route, QString::fromLatin1("ITA\0\0\0\0", 7));
     }
 
     void noticeTitleLineInTheClubEdition_data() {
@@ -220,18 +236,19 @@ class TestDispatch : public QObject {
         fixture_->append(message);
         QVERIFY(lookUpForReprint(fixture_->folder(), 7, station_->current).ok()); // title with its NUL fill
         dispatcher_->dispatch(Route::Plain, Handover::Cycle, false, defaultFields);
-        const QList<Form2*> notices = visibleWindows<Form2>();
+        const QList<PlainPrintNotice*> notices = visibleWindows<PlainPrintNotice>();
         QCOMPARE(notices.size(), 1);
-        Form2* notice = notices.front();
+        PlainPrintNotice* notice = notices.front();
         QCOMPARE(notice->windowTitle(), QStringLiteral("Stampa"));
-        QCOMPARE(notice->Label1->text(), QStringLiteral("Stampa del messaggio 7 in corso..."));
-        QCOMPARE(notice->Label2 != nullptr, titleLine);
+        QCOMPARE(control<QLabel>(*notice, "progressLabel")->text(),
+                 QStringLiteral("Stampa del messaggio 7 in corso..."));
+        QCOMPARE(control<QLabel>(*notice, "titleLabel") != nullptr, titleLine);
         if (titleLine) {
-            QCOMPARE(notice->Label2->text(), QStringLiteral("<b>Riunione</b>"));
-            QCOMPARE(notice->Label2->textFormat(), Qt::PlainText);
+            QCOMPARE(control<QLabel>(*notice, "titleLabel")->text(), QStringLiteral("<b>Riunione</b>"));
+            QCOMPARE(control<QLabel>(*notice, "titleLabel")->textFormat(), Qt::PlainText);
         }
-        QCOMPARE(notice->Timer1->interval(), 2000);
-        QVERIFY(notice->Timer1->isActive());
+        QCOMPARE(control<QTimer>(*notice, "closeTimer")->interval(), 2000);
+        QVERIFY(control<QTimer>(*notice, "closeTimer")->isActive());
     }
 
     void firstStartDefaultsByEdition_data() {
@@ -245,8 +262,8 @@ class TestDispatch : public QObject {
         QFETCH(Edition, edition);
         QFETCH(QString, destinations);
         Station station(edition, fixture_->folder());
-        Form1 form(station);
-        QCOMPARE(form.Text2->text(), destinations);
+        MainWindow form(station);
+        QCOMPARE(control<QLineEdit>(form, "destinationsEdit")->text(), destinations);
         QFile ini(fixture_->folder() + QStringLiteral("/tablino.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll().split('\n').value(1), destinations.toLatin1() + '\r');

@@ -1,8 +1,8 @@
 #include "fixtures.h"
-#include "server/messagebase.h"
-#include "server/station.h"
-#include "ui/leggimsg.h"
+#include "station/messagedirectory.h"
 #include "uitesting.h"
+#include "windows/plainpreviewdialog.h"
+#include "windows/station.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tablino;
 
 class TestPlainPreview : public QObject {
     Q_OBJECT
@@ -30,26 +32,27 @@ class TestPlainPreview : public QObject {
 
     void showsEveryLineAndTheHeader() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n  due\r\ntre");
-        Form4 form(*station_);
-        QCOMPARE(form.List1->count(), 3);
-        QCOMPARE(form.List1->item(0)->text(), QStringLiteral("uno"));
-        QCOMPARE(form.List1->item(1)->text(), QStringLiteral("  due"));
-        QCOMPARE(form.List1->item(2)->text(), QStringLiteral("tre"));
-        QCOMPARE(form.Label1->text(),
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QCOMPARE(control<QListWidget>(form, "linesList")->count(), 3);
+        QCOMPARE(control<QListWidget>(form, "linesList")->item(0)->text(), QStringLiteral("uno"));
+        QCOMPARE(control<QListWidget>(form, "linesList")->item(1)->text(), QStringLiteral("  due"));
+        QCOMPARE(control<QListWidget>(form, "linesList")->item(2)->text(), QStringLiteral("tre"));
+        QCOMPARE(control<QLabel>(form, "headerLabel")->text(),
                  QStringLiteral("Mess.7 - DA IW1QXY A ALL@ITA  :Riunione <b>sabato</b>"));
-        QCOMPARE(form.Label1->textFormat(), Qt::PlainText);
+        QCOMPARE(control<QLabel>(form, "headerLabel")->textFormat(), Qt::PlainText);
         QCOMPARE(form.windowTitle(), QStringLiteral("Anteprima"));
-        QCOMPARE(form.List1->font().pointSize(), 10);
-        QVERIFY(QFontInfo(form.List1->font()).fixedPitch());
-        QVERIFY(form.problemNote->isHidden());
+        QCOMPARE(control<QListWidget>(form, "linesList")->font().pointSize(), 10);
+        QVERIFY(QFontInfo(control<QListWidget>(form, "linesList")->font()).fixedPitch());
+        QVERIFY(control<QLabel>(form, "readProblemLabel")->isHidden());
     }
 
     // A message with no route: its cleaned field is a single NUL, which shows as nothing.
     void anEmptyRouteShowsAsNothing() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
         station_->current.route = QString(QChar(0));
-        Form4 form(*station_);
-        QCOMPARE(form.Label1->text(), QStringLiteral("Mess.7 - DA IW1QXY A ALL@  :Riunione <b>sabato</b>"));
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QCOMPARE(control<QLabel>(form, "headerLabel")->text(),
+                 QStringLiteral("Mess.7 - DA IW1QXY A ALL@  :Riunione <b>sabato</b>"));
     }
 
     void emptyFileStillLetsTheOperatorChoose_data() {
@@ -60,29 +63,31 @@ class TestPlainPreview : public QObject {
     void emptyFileStillLetsTheOperatorChoose() {
         QFETCH(bool, leaveWithEsci);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "");
-        Form4 form(*station_);
-        QCOMPARE(form.List1->count(), 0);
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QCOMPARE(control<QListWidget>(form, "linesList")->count(), 0);
         form.show();
-        (leaveWithEsci ? form.Command2 : form.Command1)->click();
+        (leaveWithEsci ? control<QPushButton>(form, "cancelButton")
+                       : control<QPushButton>(form, "printButton"))
+            ->click();
         QVERIFY(!form.isVisible());
-        QCOMPARE(station_->current.textPath.isEmpty(), leaveWithEsci);
+        QCOMPARE(form.cancelled(), leaveWithEsci);
     }
 
     void frameCloseLetsThePrintGoAhead() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        Form4 form(*station_);
+        PlainPreviewDialog form(station_->folder, station_->current);
         form.show();
         form.close();
         QVERIFY(!form.isVisible());
-        QCOMPARE(station_->current.textPath, messageTextPath(7));
+        QVERIFY(!form.cancelled());
     }
 
     void unreadableTextShowsAnEmptyListAndSaysWhy() {
-        Form4 form(*station_);
-        QCOMPARE(form.List1->count(), 0);
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QCOMPARE(control<QListWidget>(form, "linesList")->count(), 0);
         QVERIFY(!form.readProblem().isEmpty());
-        QVERIFY(!form.problemNote->isHidden());
-        QCOMPARE(form.problemNote->text(), form.readProblem());
+        QVERIFY(!control<QLabel>(form, "readProblemLabel")->isHidden());
+        QCOMPARE(control<QLabel>(form, "readProblemLabel")->text(), form.readProblem());
     }
 
     void zoom_data() {
@@ -100,24 +105,26 @@ class TestPlainPreview : public QObject {
         QFETCH(int, minusClicks);
         QFETCH(int, size);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        Form4 form(*station_);
+        PlainPreviewDialog form(station_->folder, station_->current);
         form.show();
-        const QRect listBefore = form.List1->geometry();
+        const QRect listBefore = control<QListWidget>(form, "linesList")->geometry();
         for (int i = 0; i < plusClicks; ++i)
-            form.Command4->click();
+            control<QPushButton>(form, "zoomInButton")->click();
         for (int i = 0; i < minusClicks; ++i)
-            form.Command3->click();
-        QCOMPARE(form.List1->font().pointSize(), size);
-        QCOMPARE(form.List1->geometry(), listBefore);
+            control<QPushButton>(form, "zoomOutButton")->click();
+        QCOMPARE(control<QListWidget>(form, "linesList")->font().pointSize(), size);
+        QCOMPARE(control<QListWidget>(form, "linesList")->geometry(), listBefore);
     }
 
     void tabOrderStartsAtStampa() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        Form4 form(*station_);
-        QCOMPARE(form.focusWidget(), form.Command1);
-        const QList<QWidget*> expected = {form.Command1, form.Command2, form.List1, form.Command3,
-                                          form.Command4};
-        QCOMPARE(tabOrderFrom(form.Command1), expected);
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QCOMPARE(form.focusWidget(), control<QPushButton>(form, "printButton"));
+        const QList<QWidget*> expected = {
+            control<QPushButton>(form, "printButton"), control<QPushButton>(form, "cancelButton"),
+            control<QListWidget>(form, "linesList"), control<QPushButton>(form, "zoomOutButton"),
+            control<QPushButton>(form, "zoomInButton")};
+        QCOMPARE(tabOrderFrom(control<QPushButton>(form, "printButton")), expected);
     }
 
     // At 96 DPI 15 twips make a pixel: a 900 x 600 window is 13500 x 9000 twips.
@@ -137,21 +144,21 @@ class TestPlainPreview : public QObject {
         QFETCH(QRect, stampa);
         QFETCH(QRect, zoomPlus);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        Form4 form(*station_);
+        PlainPreviewDialog form(station_->folder, station_->current);
         form.show();
         QCoreApplication::processEvents(); // the frame is known once the window is shown
         // `window` is the outer size, frame included.
         form.resize(window - (form.frameGeometry().size() - form.size()));
         QCOMPARE(form.frameGeometry().size(), window);
-        QCOMPARE(form.List1->geometry(), list);
-        QCOMPARE(form.Command1->geometry(), stampa);
-        QCOMPARE(form.Command4->geometry(), zoomPlus);
-        QCOMPARE(form.Label1->geometry(), QRect(16, 8, 593, 17));
+        QCOMPARE(control<QListWidget>(form, "linesList")->geometry(), list);
+        QCOMPARE(control<QPushButton>(form, "printButton")->geometry(), stampa);
+        QCOMPARE(control<QPushButton>(form, "zoomInButton")->geometry(), zoomPlus);
+        QCOMPARE(control<QLabel>(form, "headerLabel")->geometry(), QRect(16, 8, 593, 17));
     }
 
     void opensNearlyAsLargeAsTheScreen() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        Form4 form(*station_);
+        PlainPreviewDialog form(station_->folder, station_->current);
         form.show();
         const QRect screen = form.screen()->geometry();
         QCOMPARE(form.frameGeometry().topLeft(), QPoint(13, 13));

@@ -1,9 +1,11 @@
 #include "fixtures.h"
-#include "server/plainprinter.h"
+#include "printing/plainprinter.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
+
+using namespace tablino;
 
 namespace {
 
@@ -216,10 +218,11 @@ class TestPlainPrinter : public QObject {
 
     void pdfJobIsAWholeA4Page() {
         const Result<PrintJob> job = target->newJob(1, JobKind::Plain);
-        const QPrinter& printer = *job.value().printer;
-        QCOMPARE(printer.resolution(), 300);
-        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
-        QCOMPARE(printer.pageLayout().paintRectPixels(300), printer.pageLayout().fullRectPixels(300));
+        const QPagedPaintDevice& page = *job.value().device;
+        QCOMPARE(page.logicalDpiX(), 300);
+        QCOMPARE(page.pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(page.pageLayout().paintRectPixels(300), page.pageLayout().fullRectPixels(300));
+        QCOMPARE(job.value().printableArea, QRectF(page.pageLayout().fullRectPixels(300)));
     }
 
     // "Print to file" in the printer-selection dialog sends the jobs into the folder chosen; the

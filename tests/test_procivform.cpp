@@ -1,13 +1,16 @@
+#include "drawing/pagerender.h"
+#include "drawing/previewimage.h"
+#include "drawing/procivform.h"
+#include "drawing/sheetpage.h"
 #include "fixtures.h"
-#include "server/stationwriter.h"
-#include "sheets/pagerender.h"
-#include "sheets/procivform.h"
-#include "sheets/sheetprinter.h"
+#include "station/stationwriter.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace tablino;
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "fixtures.h"
-#include "server/messagebase.h"
-#include "server/station.h"
-#include "sheets/form6.h"
-#include "sheets/modulo.h"
+#include "station/messagedirectory.h"
+#include "uitesting.h"
+#include "windows/sheetpreviewwindow.h"
+#include "windows/sheetprintingwindow.h"
+#include "windows/station.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tablino;
 
 class TestProcivWindows : public QObject {
     Q_OBJECT
@@ -22,7 +25,7 @@ class TestProcivWindows : public QObject {
         if (!canReadPdfText())
             QSKIP("pdftotext is not installed");
         Station station = stationWithMessage(Edition::Main, 123);
-        const Result<SheetPrinted> printed = MODULO::open(station);
+        const Result<SheetPrinted> printed = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
         QCOMPARE(printed.value().where, fixture_->pdfPath(QStringLiteral("00000123-PROCIV.pdf")));
         QVERIFY(printed.value().warning.isEmpty());
@@ -54,41 +57,41 @@ class TestProcivWindows : public QObject {
         QFETCH(QString, label2);
         Station station = stationWithMessage(Edition::Main, number);
         station.current.title = title;
-        QVERIFY(MODULO::open(station).ok());
-        const QList<MODULO*> windows = visibleWindows<MODULO>();
+        QVERIFY(SheetPrintingWindow::open(procivSheet(), station).ok());
+        const QList<SheetPrintingWindow*> windows = visibleWindows<SheetPrintingWindow>();
         QCOMPARE(windows.size(), 1);
-        MODULO* window = windows.first();
+        SheetPrintingWindow* window = windows.first();
         QCOMPARE(window->windowTitle(), QStringLiteral("Stampa foglio PROCIV"));
-        QCOMPARE(window->Label1->text(), label1);
-        QCOMPARE(window->Label2->text(), label2);
-        QCOMPARE(window->Label2->textFormat(), Qt::PlainText);
+        QCOMPARE(control<QLabel>(*window, "progressLabel")->text(), label1);
+        QCOMPARE(control<QLabel>(*window, "titleLabel")->text(), label2);
+        QCOMPARE(control<QLabel>(*window, "titleLabel")->textFormat(), Qt::PlainText);
         // 3840 x 975 twips outside at 200, 200, at 96 DPI.
         QCOMPARE(window->frameGeometry(), QRect(13, 13, 256, 65));
         QCOMPARE(window->palette().color(QPalette::Window), QColor(224, 224, 224));
-        QVERIFY(window->Timer1->isActive());
-        QCOMPARE(window->Timer1->interval(), 2000);
+        QVERIFY(control<QTimer>(*window, "closeTimer")->isActive());
+        QCOMPARE(control<QTimer>(*window, "closeTimer")->interval(), 2000);
     }
 
     void twoRequestsGiveTwoPages() {
         Station station = stationWithMessage(Edition::Main, 123);
-        const Result<SheetPrinted> first = MODULO::open(station);
-        const Result<SheetPrinted> second = MODULO::open(station);
+        const Result<SheetPrinted> first = SheetPrintingWindow::open(procivSheet(), station);
+        const Result<SheetPrinted> second = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY(first.ok() && second.ok());
         QVERIFY(first.value().where != second.value().where);
         QVERIFY(QFile::exists(first.value().where) && QFile(first.value().where).size() > 0);
         QVERIFY(QFile::exists(second.value().where) && QFile(second.value().where).size() > 0);
-        QCOMPARE(visibleWindows<MODULO>().size(), 2);
+        QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 2);
     }
 
     void missingTextStillPrintsTheForm() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
-        const Result<SheetPrinted> printed = MODULO::open(station);
+        const Result<SheetPrinted> printed = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY(printed.ok());
         QVERIFY(QFile(printed.value().where).size() > 0);
         QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
                  qPrintable(printed.value().warning));
-        QCOMPARE(visibleWindows<MODULO>().size(), 1);
+        QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 1);
     }
 
     void unwritablePdfFolderIsAFailure() {
@@ -97,19 +100,20 @@ class TestProcivWindows : public QObject {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
-        const Result<SheetPrinted> printed = MODULO::open(station);
+        const Result<SheetPrinted> printed = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY(!printed.ok());
         QVERIFY(!printed.errorMessage().isEmpty());
-        QCOMPARE(visibleWindows<MODULO>().size(), 1); // shown all the same, and closes itself
+        QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 1); // shown all the same, and closes itself
     }
 
     void procivOnlyEditionShowsAnEmptyWindow() {
         Station station = stationWithMessage(Edition::ProcivOnly, 123);
-        QVERIFY(MODULO::open(station).ok());
-        const QList<MODULO*> windows = visibleWindows<MODULO>();
+        QVERIFY(SheetPrintingWindow::open(procivSheet(), station).ok());
+        const QList<SheetPrintingWindow*> windows = visibleWindows<SheetPrintingWindow>();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->windowTitle().isEmpty());
-        QVERIFY(windows.first()->Label1 == nullptr && windows.first()->Label2 == nullptr);
+        QVERIFY(control<QLabel>(*windows.first(), "progressLabel") == nullptr &&
+                control<QLabel>(*windows.first(), "titleLabel") == nullptr);
         QVERIFY(windows.first()->findChildren<QLabel*>().isEmpty());
         QCOMPARE(windows.first()->frameGeometry().size(), QSize(161, 97)); // 2415 x 1455 twips
     }
@@ -117,7 +121,7 @@ class TestProcivWindows : public QObject {
     void previewPaintsWithAndWithoutItsFile() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
-        auto* preview = new Form6(station);
+        auto* preview = new SheetPreviewWindow(procivSheet(), station);
         QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima PROCIV"));
         QVERIFY(preview->testAttribute(Qt::WA_DeleteOnClose));
         preview->show();

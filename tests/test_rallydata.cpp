@@ -1,11 +1,13 @@
 #include "fixtures.h"
 
-#include "server/text1252.h"
-#include "sheets/rallydata.h"
+#include "station/rallydata.h"
+#include "station/text1252.h"
 
 #include <QtTest>
 
 #include <utility>
+
+using namespace tablino;
 
 namespace {
 

@@ -1,12 +1,15 @@
+#include "drawing/previewimage.h"
+#include "drawing/rallysheet.h"
+#include "drawing/sheetpage.h"
 #include "fixtures.h"
-#include "server/stationwriter.h"
-#include "sheets/rallysheet.h"
-#include "sheets/sheetprinter.h"
+#include "station/stationwriter.h"
 
 #include <QtMath>
 #include <QtTest>
 
 #include <functional>
+
+using namespace tablino;
 
 Q_DECLARE_METATYPE(RallyHeading)
 Q_DECLARE_METATYPE(RallyRendering)

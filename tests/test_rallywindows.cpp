@@ -1,8 +1,9 @@
 #include "fixtures.h"
-#include "server/messagebase.h"
-#include "server/station.h"
-#include "sheets/antrally.h"
-#include "sheets/modrally.h"
+#include "station/messagedirectory.h"
+#include "uitesting.h"
+#include "windows/sheetpreviewwindow.h"
+#include "windows/sheetprintingwindow.h"
+#include "windows/station.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tablino;
 
 Q_DECLARE_METATYPE(Edition)
 
@@ -37,7 +40,7 @@ class TestRallyWindows : public QObject {
         if (!canReadPdfText())
             QSKIP("pdftotext is not installed");
         Station station = stationWithMessage(edition, 123);
-        const Result<SheetPrinted> printed = MODRALLY::open(station);
+        const Result<SheetPrinted> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
         QCOMPARE(printed.value().where, fixture_->pdfPath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY2(printed.value().warning.isEmpty(), qPrintable(printed.value().warning));
@@ -72,46 +75,46 @@ class TestRallyWindows : public QObject {
         QFETCH(QString, label2);
         Station station = stationWithMessage(Edition::Main, number);
         station.current.title = title;
-        QVERIFY(MODRALLY::open(station).ok());
-        const QList<MODRALLY*> windows = visibleWindows<MODRALLY>();
+        QVERIFY(SheetPrintingWindow::open(rallySheet(station.edition), station).ok());
+        const QList<SheetPrintingWindow*> windows = visibleWindows<SheetPrintingWindow>();
         QCOMPARE(windows.size(), 1);
-        MODRALLY* window = windows.first();
+        SheetPrintingWindow* window = windows.first();
         QCOMPARE(window->windowTitle(), QStringLiteral("Stampa foglio RALLY"));
-        QCOMPARE(window->Label1->text(), label1);
-        QCOMPARE(window->Label2->text(), label2);
-        QCOMPARE(window->Label1->textFormat(), Qt::PlainText);
-        QCOMPARE(window->Label2->textFormat(), Qt::PlainText);
+        QCOMPARE(control<QLabel>(*window, "progressLabel")->text(), label1);
+        QCOMPARE(control<QLabel>(*window, "titleLabel")->text(), label2);
+        QCOMPARE(control<QLabel>(*window, "progressLabel")->textFormat(), Qt::PlainText);
+        QCOMPARE(control<QLabel>(*window, "titleLabel")->textFormat(), Qt::PlainText);
         // 3840 x 945 twips outside at 200, 200; labels at 120, 360 and 120, 600; at 96 DPI.
         QCOMPARE(window->frameGeometry(), QRect(13, 13, 256, 63));
-        QCOMPARE(window->Label1->geometry().topLeft(), QPoint(8, 24));
-        QCOMPARE(window->Label2->geometry().topLeft(), QPoint(8, 40));
+        QCOMPARE(control<QLabel>(*window, "progressLabel")->geometry().topLeft(), QPoint(8, 24));
+        QCOMPARE(control<QLabel>(*window, "titleLabel")->geometry().topLeft(), QPoint(8, 40));
         QCOMPARE(window->palette().color(QPalette::Window), QColor(224, 224, 224));
-        QVERIFY(window->Timer1->isActive());
-        QCOMPARE(window->Timer1->interval(), 2000);
+        QVERIFY(control<QTimer>(*window, "closeTimer")->isActive());
+        QCOMPARE(control<QTimer>(*window, "closeTimer")->interval(), 2000);
     }
 
     void twoRequestsGiveTwoPages() {
         Station station = stationWithMessage(Edition::Main, 123);
-        const Result<SheetPrinted> first = MODRALLY::open(station);
-        const Result<SheetPrinted> second = MODRALLY::open(station);
+        const Result<SheetPrinted> first = SheetPrintingWindow::open(rallySheet(station.edition), station);
+        const Result<SheetPrinted> second = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY(first.ok() && second.ok());
         QCOMPARE(first.value().where, fixture_->pdfPath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY(second.value().where != first.value().where);
         QVERIFY(QFile(first.value().where).size() > 0);
         QVERIFY(QFile(second.value().where).size() > 0);
-        QCOMPARE(visibleWindows<MODRALLY>().size(), 2);
+        QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 2);
     }
 
     void missingTextStillPrintsTheSheet() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
-        const Result<SheetPrinted> printed = MODRALLY::open(station);
+        const Result<SheetPrinted> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY(printed.ok());
         QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
                  qPrintable(printed.value().warning));
         if (canReadPdfText())
             QVERIFY(pdfText(printed.value().where).contains(QStringLiteral("Crono stop PS N°")));
-        QCOMPARE(visibleWindows<MODRALLY>().size(), 1);
+        QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 1);
     }
 
     void unwritablePdfFolderIsAFailure() {
@@ -120,7 +123,7 @@ class TestRallyWindows : public QObject {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
-        const Result<SheetPrinted> printed = MODRALLY::open(station);
+        const Result<SheetPrinted> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY(!printed.ok());
         QVERIFY(!printed.errorMessage().isEmpty());
     }
@@ -128,7 +131,7 @@ class TestRallyWindows : public QObject {
     void previewPaintsWithAndWithoutItsFile() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
-        auto* preview = new Form5(station);
+        auto* preview = new SheetPreviewWindow(rallySheet(station.edition), station);
         QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima RALLY"));
         QVERIFY(preview->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(preview->palette().color(QPalette::Window), QColor(240, 240, 240));

@@ -1,7 +1,9 @@
 #include "fixtures.h"
-#include "server/reprint.h"
+#include "station/reprint.h"
 
 #include <QtTest>
+
+using namespace tablino;
 
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(Edition)

@@ -1,9 +1,11 @@
 #include "fixtures.h"
-#include "server/messagebase.h"
-#include "server/servercycle.h"
+#include "station/messagedirectory.h"
+#include "station/servercycle.h"
 
 #include <QDir>
 #include <QtTest>
+
+using namespace tablino;
 
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(Edition)
@@ -199,18 +201,13 @@ class TestServerCycle : public QObject {
         QCOMPARE(result.openPreview, preview);
     }
 
-    void plainPreviewGetsCleanedFields() {
+    // The plain preview cleans the fields it shows (see the dispatch tests); the cycle hands them raw.
+    void currentMessageKeepsTheRawFields() {
         Running run;
-        run.station.append(QStringLiteral("ALL"));
         run.station.append(QStringLiteral("ALL"));
         run.tick();
         QCOMPARE(run.current.title.size(), 61); // raw, NUL fill kept
         QCOMPARE(run.current.route, QString::fromLatin1("ITA\0\0\0\0", 7));
-        TickInputs in = inputs();
-        in.preview = true;
-        run.tick(in);
-        QCOMPARE(run.current.title, QStringLiteral("Titolo"));
-        QCOMPARE(run.current.route, QStringLiteral("ITA"));
     }
 
     void missingTextWaitsThenGivesUp() {

@@ -1,9 +1,11 @@
 #include "fixtures.h"
-#include "server/settings.h"
+#include "station/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+using namespace tablino;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "fixtures.h"
+#include "station/settings.h"
 #include "uitesting.h"
-#include "server/settings.h"
-#include "server/station.h"
-#include "ui/form3.h"
+#include "windows/settingsdialog.h"
+#include "windows/station.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tablino;
 
 namespace {
 
@@ -32,49 +34,52 @@ class TestSettingsDialog : public QObject {
     void cleanup() { closeAllWindows(); }
 
     void opensWithTheFileValues() {
-        Form3 dialog(*station_);
+        SettingsDialog dialog(*station_);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Impostazioni"));
-        QCOMPARE(dialog.Text1->text(), QStringLiteral("QX0ABC"));
-        QCOMPARE(dialog.Combo1->currentText(), QStringLiteral("Courier New"));
-        QCOMPARE(dialog.Combo2->currentText(), QStringLiteral("10"));
-        QCOMPARE(dialog.Combo1->count(), QFontDatabase::families().size());
+        QCOMPARE(control<QLineEdit>(dialog, "callsignEdit")->text(), QStringLiteral("QX0ABC"));
+        QCOMPARE(control<QComboBox>(dialog, "fontCombo")->currentText(), QStringLiteral("Courier New"));
+        QCOMPARE(control<QComboBox>(dialog, "sizeCombo")->currentText(), QStringLiteral("10"));
+        QCOMPARE(control<QComboBox>(dialog, "fontCombo")->count(), QFontDatabase::families().size());
         QStringList sizes;
-        for (int i = 0; i < dialog.Combo2->count(); ++i)
-            sizes << dialog.Combo2->itemText(i);
+        for (int i = 0; i < control<QComboBox>(dialog, "sizeCombo")->count(); ++i)
+            sizes << control<QComboBox>(dialog, "sizeCombo")->itemText(i);
         QCOMPARE(sizes, QStringList({"8", "10", "12", "15", "18"}));
-        QCOMPARE(dialog.Label2->text(), QStringLiteral("Nominativo stazione"));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Font per la stampa"));
-        QCOMPARE(dialog.Label3->text(), QStringLiteral("Dimensione"));
-        QCOMPARE(dialog.Command1->text(), QStringLiteral("Ok"));
+        QCOMPARE(control<QLabel>(dialog, "callsignCaption")->text(), QStringLiteral("Nominativo stazione"));
+        QCOMPARE(control<QLabel>(dialog, "fontCaption")->text(), QStringLiteral("Font per la stampa"));
+        QCOMPARE(control<QLabel>(dialog, "sizeCaption")->text(), QStringLiteral("Dimensione"));
+        QCOMPARE(control<QPushButton>(dialog, "okButton")->text(), QStringLiteral("Ok"));
         QVERIFY(dialog.problem().isEmpty());
     }
 
     void placesItsControlsInTwips() {
-        Form3 dialog(*station_);
-        QCOMPARE(dialog.Text1->geometry(), QRect(152, 12, 105, 19));
-        QCOMPARE(dialog.Combo1->geometry(), QRect(152, 44, 185, 21));
-        QCOMPARE(dialog.Command1->geometry(), QRect(256, 76, 81, 25));
+        SettingsDialog dialog(*station_);
+        QCOMPARE(control<QLineEdit>(dialog, "callsignEdit")->geometry(), QRect(152, 12, 105, 19));
+        QCOMPARE(control<QComboBox>(dialog, "fontCombo")->geometry(), QRect(152, 44, 185, 21));
+        QCOMPARE(control<QPushButton>(dialog, "okButton")->geometry(), QRect(256, 76, 81, 25));
         dialog.show();
         QCoreApplication::processEvents();
         QCOMPARE(dialog.frameGeometry(), QRect(13, 13, 362, 116));
     }
 
     void tabOrderStartsAtTheFont() {
-        Form3 dialog(*station_);
-        QCOMPARE(dialog.focusWidget(), dialog.Combo1);
-        const QList<QWidget*> expected = {dialog.Combo1, dialog.Combo2, dialog.Command1, dialog.Text1};
-        QCOMPARE(tabOrderFrom(dialog.Combo1), expected);
+        SettingsDialog dialog(*station_);
+        QCOMPARE(dialog.focusWidget(), control<QComboBox>(dialog, "fontCombo"));
+        const QList<QWidget*> expected = {
+            control<QComboBox>(dialog, "fontCombo"), control<QComboBox>(dialog, "sizeCombo"),
+            control<QPushButton>(dialog, "okButton"), control<QLineEdit>(dialog, "callsignEdit")};
+        QCOMPARE(tabOrderFrom(control<QComboBox>(dialog, "fontCombo")), expected);
     }
 
     // Lines 2 to 4 come from the file as it is when "Ok" is pressed, not as it was at opening.
     void okWritesCallsignFontAndSize() {
-        Form3 dialog(*station_);
-        fixture_->writeFile(QStringLiteral("tablino.ini"), "QX0ABC\r\nPROCIV ALL\r\n1\r\n4\r\nCourier New\r\n10\r\n");
-        dialog.Text1->setText(QStringLiteral("IZ1ABC"));
-        dialog.Combo1->setEditText(QStringLiteral("Liberation Mono"));
-        dialog.Combo2->setEditText(QStringLiteral("11"));
+        SettingsDialog dialog(*station_);
+        fixture_->writeFile(QStringLiteral("tablino.ini"),
+                            "QX0ABC\r\nPROCIV ALL\r\n1\r\n4\r\nCourier New\r\n10\r\n");
+        control<QLineEdit>(dialog, "callsignEdit")->setText(QStringLiteral("IZ1ABC"));
+        control<QComboBox>(dialog, "fontCombo")->setEditText(QStringLiteral("Liberation Mono"));
+        control<QComboBox>(dialog, "sizeCombo")->setEditText(QStringLiteral("11"));
         dialog.show();
-        dialog.Command1->click();
+        control<QPushButton>(dialog, "okButton")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(fileBytes(), QByteArray("IZ1ABC\r\nPROCIV ALL\r\n1\r\n4\r\nLiberation Mono\r\n11\r\n"));
@@ -86,9 +91,9 @@ class TestSettingsDialog : public QObject {
 
     void frameCloseWritesNothing() {
         station_->settings.callsign = QStringLiteral("QX0ZZZ");
-        Form3 dialog(*station_);
-        dialog.Text1->setText(QStringLiteral("IZ1ABC"));
-        dialog.Combo2->setEditText(QStringLiteral("12"));
+        SettingsDialog dialog(*station_);
+        control<QLineEdit>(dialog, "callsignEdit")->setText(QStringLiteral("IZ1ABC"));
+        control<QComboBox>(dialog, "sizeCombo")->setEditText(QStringLiteral("12"));
         dialog.show();
         dialog.close();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -98,18 +103,18 @@ class TestSettingsDialog : public QObject {
     }
 
     void sizeBoxTakesOnlyWholeNumbers() {
-        Form3 dialog(*station_);
+        SettingsDialog dialog(*station_);
         dialog.show();
-        QLineEdit* size = dialog.Combo2->lineEdit();
+        QLineEdit* size = control<QComboBox>(dialog, "sizeCombo")->lineEdit();
         size->clear();
         QTest::keyClicks(size, QStringLiteral("1x2,5 "));
         QCOMPARE(size->text(), QStringLiteral("125"));
         // An empty box is no size: "Ok" writes nothing and the dialog stays open.
         size->clear();
-        dialog.Command1->click();
+        control<QPushButton>(dialog, "okButton")->click();
         QVERIFY(dialog.isVisible());
         QCOMPARE(fileBytes(), stationIni);
-        QCOMPARE(dialog.focusWidget(), dialog.Combo2);
+        QCOMPARE(dialog.focusWidget(), control<QComboBox>(dialog, "sizeCombo"));
     }
 
     // Typing a prefix of a list entry must not turn into that entry.
@@ -128,12 +133,13 @@ class TestSettingsDialog : public QObject {
     void typedTextIsWrittenAsTyped() {
         QFETCH(bool, fontBox);
         QFETCH(QString, typed);
-        Form3 dialog(*station_);
+        SettingsDialog dialog(*station_);
         dialog.show();
-        QComboBox* box = fontBox ? dialog.Combo1 : dialog.Combo2;
+        QComboBox* box =
+            fontBox ? control<QComboBox>(dialog, "fontCombo") : control<QComboBox>(dialog, "sizeCombo");
         box->lineEdit()->clear();
         QTest::keyClicks(box->lineEdit(), typed);
-        dialog.Command1->click();
+        control<QPushButton>(dialog, "okButton")->click();
         QVERIFY(!dialog.isVisible());
         const QList<QByteArray> lines = fileBytes().split('\n');
         QCOMPARE(QString::fromLatin1(lines.value(fontBox ? 4 : 5)).chopped(1), typed);
@@ -143,9 +149,9 @@ class TestSettingsDialog : public QObject {
         QVERIFY(QFile::remove(fixture_->folder() + QStringLiteral("/tablino.ini")));
         station_->settings.callsign = QStringLiteral("IK1XYZ");
         station_->settings.fontSize = 12;
-        Form3 dialog(*station_);
-        QCOMPARE(dialog.Text1->text(), QStringLiteral("IK1XYZ"));
-        QCOMPARE(dialog.Combo2->currentText(), QStringLiteral("12"));
+        SettingsDialog dialog(*station_);
+        QCOMPARE(control<QLineEdit>(dialog, "callsignEdit")->text(), QStringLiteral("IK1XYZ"));
+        QCOMPARE(control<QComboBox>(dialog, "sizeCombo")->currentText(), QStringLiteral("12"));
         QVERIFY(dialog.problem().contains(QStringLiteral("tablino.ini")));
     }
 

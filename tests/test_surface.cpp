@@ -1,11 +1,14 @@
+#include "drawing/drawingsurface.h"
+#include "drawing/previewimage.h"
+#include "drawing/sheetpage.h"
 #include "fixtures.h"
-#include "sheets/drawingsurface.h"
-#include "sheets/sheetprinter.h"
 
 #include <QPainter>
 #include <QtTest>
 
 #include <functional>
+
+using namespace tablino;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace tablino {
+
 // Answers the first modal window of type Dialog that opens while this object lives: it is polled
 // from every event loop, the modal one included, and handed to `answer` once.
 template <typename Dialog> class WhenModal {
@@ -34,6 +36,11 @@ template <typename Dialog> class WhenModal {
     bool answered_ = false;
 };
 
+// A window's control by its object name; nullptr where the window has none of that name and type.
+template <typename Control> Control* control(const QObject& window, const char* objectName) {
+    return window.findChild<Control*>(QLatin1String(objectName));
+}
+
 // The focusable controls of a window in Tab order, starting from `first`.
 inline QList<QWidget*> tabOrderFrom(QWidget* first) {
     QList<QWidget*> order;
@@ -45,3 +52,5 @@ inline QList<QWidget*> tabOrderFrom(QWidget* first) {
     } while (widget != first && order.size() < 100);
     return order;
 }
+
+} // namespace tablino

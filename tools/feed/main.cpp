@@ -1,6 +1,6 @@
 // tablino-feed: writes messages into a station folder the way NODARIA does, for demos and tests.
 
-#include "server/stationwriter.h"
+#include "samples.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <cstdio>
+
+using namespace tablino;
 
 namespace {
 

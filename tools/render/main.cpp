@@ -1,10 +1,12 @@
 // tablino-render: draws one message text through the program's page code into a PDF or PNG file.
 
-#include "sheets/pagerender.h"
+#include "drawing/pagerender.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+
+using namespace tablino;
 
 namespace {
 

@@ -1,0 +1,125 @@
+#include "pagerender.h"
+
+#include "plainlisting.h"
+#include "previewimage.h"
+#include "printjob.h"
+#include "sheetkind.h"
+#include "sheetpage.h"
+
+#include "station/stationfiles.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <functional>
+
+namespace tablino {
+
+namespace {
+
+const QString plainKindName = QStringLiteral("testo");
+
+// The page being drawn: its printable area in device pixels, the line-width scale of the device and
+// the request for a further page (false where the output holds a single page).
+struct PageArea {
+    QRectF area;
+    double lineWidthScale;
+    std::function<bool()> newPage;
+};
+
+// The plain listing with the default settings' header lines, margin and font.
+Result<QString> drawPlainPage(QPainter& painter, const PageArea& page, const QString& messageFile) {
+    const Result<QStringList> lines = readTextFileLines(messageFile);
+    if (!lines)
+        return lines.failure();
+    const PlainLayout layout{QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Courier New"), 10};
+    const Status drawn = drawPlainListing(painter, page.area, lines.value(), layout, page.newPage);
+    if (!drawn)
+        return drawn.failure();
+    return QString();
+}
+
+// A sheet kind's printed page, or the plain listing where there is no kind.
+Result<QString> drawPrintedPage(const SheetKind* kind, QPainter& painter, const PageArea& page,
+                                const QString& messageFile) {
+    if (!kind)
+        return drawPlainPage(painter, page, messageFile);
+    const MessageLines text = readSheetTextFile(*kind, messageFile);
+    QString warning;
+    drawPrintedSheet(painter, page.area, page.lineWidthScale,
+                     [&](DrawingSurface& surface) { warning = kind->drawPrinted(surface, text); });
+    return warning;
+}
+
+Result<QString> writePdf(const SheetKind* kind, const RenderRequest& request) {
+    const PrintJob job = pdfJob(request.output);
+    QString warning;
+    const Status printed = runJob(job, [&](QPainter& painter) -> Status {
+        const PageArea page{job.printableArea, job.device->logicalDpiX() / double(pageDpi),
+                            [&job] { return job.device->newPage(); }};
+        const Result<QString> drawn = drawPrintedPage(kind, painter, page, request.messageFile);
+        if (!drawn)
+            return drawn.failure();
+        warning = drawn.value();
+        return success();
+    });
+    if (!printed)
+        return printed.failure();
+    return warning;
+}
+
+Result<QString> writePng(const SheetKind* kind, const RenderRequest& request) {
+    QImage image;
+    Result<QString> drawn = QString();
+    if (request.preview) {
+        const MessageLines text = readSheetTextFile(*kind, request.messageFile);
+        QString warning;
+        const std::optional<QColor> background =
+            kind->previewBackground ? std::optional<QColor>(QColor(*kind->previewBackground)) : std::nullopt;
+        image = renderPreview(kind->preview, background,
+                              [&](DrawingSurface& surface) { warning = kind->drawPreview(surface, text); });
+        drawn = warning;
+    } else {
+        image = blankPage(request.dpi);
+        QPainter painter(&image);
+        const PageArea page{image.rect(), request.dpi / double(pageDpi), [] { return false; }};
+        drawn = drawPrintedPage(kind, painter, page, request.messageFile);
+    }
+    if (!drawn)
+        return drawn;
+    if (!image.save(request.output, "PNG"))
+        return Failure{QStringLiteral("Non si può scrivere il file %1").arg(request.output)};
+    return drawn;
+}
+
+} // namespace
+
+QStringList renderKindNames() {
+    QStringList names = sheetKindNames();
+    names.insert(1, plainKindName);
+    return names;
+}
+
+Result<QString> renderPage(const RenderRequest& request) {
+    const SheetKind* kind = findSheetKind(request.kind);
+    if (!kind && request.kind != plainKindName)
+        return Failure{QStringLiteral("Tipo di pagina sconosciuto \"%1\" (tipi: %2)")
+                           .arg(request.kind, renderKindNames().join(QStringLiteral(", ")))};
+    if (request.preview && !kind)
+        return Failure{QStringLiteral("Il tipo %1 non ha anteprima").arg(request.kind)};
+    if (!QFileInfo(request.messageFile).isFile())
+        return Failure{QStringLiteral("Il file del messaggio %1 non esiste").arg(request.messageFile)};
+    if (request.dpi < 1 || request.dpi > 2400)
+        return Failure{QStringLiteral("Risoluzione %1 dpi fuori misura (da 1 a 2400)").arg(request.dpi)};
+
+    const QString suffix = QFileInfo(request.output).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return writePng(kind, request);
+    if (suffix == QLatin1String("pdf") && !request.preview)
+        return writePdf(kind, request);
+    if (suffix == QLatin1String("pdf"))
+        return Failure{QStringLiteral("L'anteprima si scrive solo in PNG")};
+    return Failure{QStringLiteral("Il file di uscita %1 deve finire in .pdf o .png").arg(request.output)};
+}
+
+} // namespace tablino

@@ -1,0 +1,126 @@
+#include "plainlisting.h"
+
+#include "fontstandins.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tablino {
+
+namespace {
+
+constexpr int tabWidth = 8;
+
+QFont listingFont(const PlainLayout& layout) {
+    QFont font(fixedPitchFamily(layout.fontName));
+    font.setPointSize(layout.fontSize > 0 ? layout.fontSize : 10);
+    return font;
+}
+
+// The count runs from 1 to the number: 2.5 gives 2 lines, 0 or less none.
+Result<int> headerLineCount(const QString& field) {
+    bool ok = false;
+    const double lines = field.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(lines))
+        return Failure{QStringLiteral("Righe intestazione: «%1» non è un numero").arg(field)};
+    return lines < 1 ? 0 : static_cast<int>(std::min(std::floor(lines), 1e6));
+}
+
+// The number the text begins with, spaces ignored; text that begins otherwise gives 0.
+Result<int> marginSpaces(const QString& field) {
+    QString text = field;
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
+    static const QRegularExpression leadingNumber(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = leadingNumber.match(text);
+    const double value = match.hasMatch()
+                             ? match.captured()
+                                   .replace(QRegularExpression(QStringLiteral("[dD]")), QStringLiteral("e"))
+                                   .toDouble()
+                             : 0.0;
+    const double rounded = std::nearbyint(value); // a half to the even neighbour
+    if (rounded < 0)
+        return Failure{QStringLiteral("Margine sinistro: «%1» è negativo").arg(field)};
+    return static_cast<int>(std::min(rounded, 1e6));
+}
+
+// Tabs stop every eight columns of the message line; other control characters are not printed.
+QString printable(const QString& line) {
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t'))
+            out += QString(tabWidth - out.size() % tabWidth, QLatin1Char(' '));
+        else if (c.category() != QChar::Other_Control)
+            out += c;
+    }
+    return out;
+}
+
+struct ListingFields {
+    int headerLines = 0;
+    int margin = 0;
+};
+
+Result<ListingFields> listingFields(const PlainLayout& layout) {
+    const Result<int> headerLines = headerLineCount(layout.headerLinesField);
+    if (!headerLines)
+        return headerLines.failure();
+    const Result<int> margin = marginSpaces(layout.marginField);
+    if (!margin)
+        return margin.failure();
+    return ListingFields{headerLines.value(), margin.value()};
+}
+
+} // namespace
+
+Status checkListingFields(const PlainLayout& layout) {
+    const Result<ListingFields> fields = listingFields(layout);
+    if (!fields)
+        return fields.failure();
+    return success();
+}
+
+Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
+                        const PlainLayout& layout, const std::function<bool()>& newPage) {
+    const Result<ListingFields> fields = listingFields(layout);
+    if (!fields)
+        return fields.failure();
+
+    painter.save();
+    painter.resetTransform(); // points are true points only on an unscaled device
+    const QFont font = listingFont(layout);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal step = metrics.lineSpacing();
+    // Spaces beyond the right edge show nothing; a huge margin must not cost a huge string.
+    const int visibleColumns =
+        static_cast<int>(printableArea.width() / metrics.horizontalAdvance(QLatin1Char(' '))) + 1;
+    const QString spaces(std::min(fields.value().margin, visibleColumns), QLatin1Char(' '));
+
+    qreal y = printableArea.top();
+    const auto roomForLine = [&] {
+        if (y > printableArea.top() && y + step > printableArea.bottom()) {
+            if (!newPage())
+                return false;
+            y = printableArea.top();
+        }
+        return true;
+    };
+    bool more = true;
+    for (int i = 0; i < fields.value().headerLines && (more = roomForLine()); ++i)
+        y += step;
+    for (qsizetype i = 0; more && i < messageLines.size() && (more = roomForLine()); ++i) {
+        painter.drawText(QPointF(printableArea.left(), y + metrics.ascent()),
+                         spaces + printable(messageLines[i]));
+        y += step;
+    }
+    painter.restore();
+    return success();
+}
+
+} // namespace tablino

@@ -1,0 +1,29 @@
+#include "previewimage.h"
+
+#include <QPainter>
+#include <QPalette>
+
+namespace tablino {
+
+void drawPreviewInside(QPainter& painter, const QRectF& inside, const PreviewLayout& layout,
+                       const SheetDrawing& drawSheet) {
+    DrawingSurface surface = DrawingSurface::window(painter, inside);
+    surface.setWindowScale(layout.unitWidth, layout.unitHeight);
+    drawSheet(surface);
+}
+
+QImage renderPreview(const PreviewLayout& layout, std::optional<QColor> background,
+                     const SheetDrawing& drawSheet) {
+    constexpr double screenDpi = 96;
+    QImage image(twipsToPixels(layout.widthTwips, screenDpi), twipsToPixels(layout.heightTwips, screenDpi),
+                 QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(screenDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(background.value_or(QPalette().color(QPalette::Window)));
+    QPainter painter(&image);
+    drawPreviewInside(painter, image.rect(), layout, drawSheet);
+    return image;
+}
+
+} // namespace tablino

@@ -1,0 +1,38 @@
+#include "sheetpage.h"
+
+#include "fontstandins.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace tablino {
+
+void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
+                      const std::function<void(DrawingSurface&)>& drawSheet) {
+    DrawingSurface surface = DrawingSurface::page(painter, printableArea, lineWidthScale);
+    surface.setLineWidth(2);
+    surface.setPageScale(0, 0, 2100, 2970);
+    surface.setBold(true);
+    surface.setFontName(QLatin1String(sheetFontName));
+    drawSheet(surface);
+}
+
+QImage blankPage(int dpi) {
+    constexpr double mmPerInch = 25.4;
+    QImage page(qRound(210 / mmPerInch * dpi), qRound(297 / mmPerInch * dpi), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi * 1000 / mmPerInch);
+    page.setDotsPerMeterX(dotsPerMeter);
+    page.setDotsPerMeterY(dotsPerMeter);
+    page.fill(Qt::white);
+    return page;
+}
+
+QImage renderSheetPage(int dpi, const std::function<void(DrawingSurface&)>& drawSheet) {
+    QImage page = blankPage(dpi);
+    QPainter painter(&page);
+    drawPrintedSheet(painter, page.rect(), dpi / double(pageDpi), drawSheet);
+    painter.end();
+    return page;
+}
+
+} // namespace tablino

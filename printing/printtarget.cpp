@@ -1,0 +1,109 @@
+#include "printtarget.h"
+
+#include "drawing/drawingsurface.h"
+#include "station/messagedirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinterInfo>
+
+namespace tablino {
+
+namespace {
+
+QString kindSuffix(JobKind kind) {
+    switch (kind) {
+    case JobKind::Prociv:
+        return QStringLiteral("PROCIV");
+    case JobKind::Rally:
+        return QStringLiteral("RALLY");
+    case JobKind::Plain:
+        break;
+    }
+    return QStringLiteral("TESTO");
+}
+
+// Creating the empty file claims its name, so two jobs can never write the same file.
+Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kind) {
+    if (!QDir().mkpath(folder))
+        return Failure{QStringLiteral("Non si può creare la cartella delle stampe %1").arg(folder)};
+    const QString base = eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
+    for (int copy = 1; copy < 100000; ++copy) {
+        const QString name = copy == 1 ? base : base + QStringLiteral("-%1").arg(copy);
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!file.exists())
+            return Failure{QStringLiteral("Non si può creare il file di stampa %1").arg(path)};
+    }
+    return Failure{
+        QStringLiteral("Troppe stampe del messaggio %1 nella cartella %2").arg(number).arg(folder)};
+}
+
+} // namespace
+
+PrintTarget::PrintTarget(const QString& stationFolder)
+    : pdfFolder_(QDir(stationFolder).absoluteFilePath(QStringLiteral("stampe"))) {
+    QPrinterInfo system = QPrinterInfo::defaultPrinter();
+    if (system.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
+        system = QPrinterInfo::availablePrinters().constFirst();
+    printerName_ = system.printerName();
+}
+
+void PrintTarget::adopt(const QPrinter& chosen) {
+    if (chosen.outputFormat() != QPrinter::PdfFormat) {
+        printerName_ = chosen.printerName();
+        chosenSetup_ =
+            PrinterSetup{chosen.pageLayout(), chosen.duplex(), chosen.colorMode(), chosen.copyCount()};
+        return;
+    }
+    const QString fileName = chosen.outputFileName();
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(fileName);
+        pdfFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    }
+    printerName_.clear();
+    chosenSetup_.reset();
+}
+
+void PrintTarget::useFolder(const QString& folder) {
+    pdfFolder_ = folder;
+    printerName_.clear();
+    chosenSetup_.reset();
+}
+
+Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
+    if (!printerName_.isEmpty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(printerName_);
+        if (chosenSetup_) {
+            printer->setPageLayout(chosenSetup_->pageLayout);
+            printer->setDuplex(chosenSetup_->duplex);
+            printer->setColorMode(chosenSetup_->colourMode);
+            printer->setCopyCount(chosenSetup_->copies);
+        }
+        printer->setResolution(pageDpi);
+        // Without full page the painter's origin already is the printable area's corner.
+        const QRectF area(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
+        return PrintJob{std::move(printer), area, QStringLiteral("stampante %1").arg(printerName_)};
+    }
+    Result<QString> file = reservePdfFile(pdfFolder_, number, kind);
+    if (!file)
+        return file.failure();
+    PrintJob job = pdfJob(file.value());
+    job.reservedFile = true;
+    return job;
+}
+
+QString PrintTarget::describe() const {
+    if (!printerName_.isEmpty())
+        return QStringLiteral("stampante %1").arg(printerName_);
+    return QStringLiteral("file PDF in %1").arg(QDir::toNativeSeparators(pdfFolder_));
+}
+
+} // namespace tablino

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "drawing/printjob.h"
+
+#include "station/result.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tablino {
+
+// Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
+// or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).
+class PrintTarget {
+  public:
+    explicit PrintTarget(const QString& stationFolder);
+
+    // Takes over the choice made in the printer-selection dialog.
+    void adopt(const QPrinter& chosen);
+    // Every later job becomes a PDF file in this folder.
+    void useFolder(const QString& folder);
+
+    // Printers run at 300 dpi so that line widths are the same dots everywhere; PDF pages are A4
+    // with no margins (printable area = whole page), a printer keeps its own paper and margins.
+    // A PDF job's file is created empty here, so no two jobs share a name.
+    // Callers must check QPainter::begin: a printer that has gone away makes QPrinter fall back
+    // silently to PDF output with no file name, and begin then returns false.
+    Result<PrintJob> newJob(qint32 number, JobKind kind) const;
+    QString describe() const;
+
+  private:
+    // The set-up made in the printer-selection dialog, carried into every later job.
+    struct PrinterSetup {
+        QPageLayout pageLayout;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPrinter::ColorMode colourMode = QPrinter::Color;
+        int copies = 1;
+    };
+
+    QString printerName_; // empty: PDF files in pdfFolder_
+    QString pdfFolder_;
+    std::optional<PrinterSetup> chosenSetup_;
+};
+
+} // namespace tablino

@@ -1,0 +1,24 @@
+#include "sheetprinter.h"
+
+#include "drawing/sheetpage.h"
+
+namespace tablino {
+
+Result<SheetPrinted> printSheet(const PrintTarget& target, qint32 number, const SheetKind& kind,
+                                const MessageLines& text) {
+    Result<PrintJob> job = target.newJob(number, kind.job);
+    if (!job)
+        return job.failure();
+    const PrintJob& started = job.value();
+    QString warning;
+    const Status printed = runJob(started, [&](QPainter& painter) {
+        drawPrintedSheet(painter, started.printableArea, started.device->logicalDpiX() / double(pageDpi),
+                         [&](DrawingSurface& surface) { warning = kind.drawPrinted(surface, text); });
+        return success();
+    });
+    if (!printed)
+        return printed.failure();
+    return SheetPrinted{job.value().where, warning};
+}
+
+} // namespace tablino

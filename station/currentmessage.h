@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tablino {
+
+// The one message being handled; written completely before a printing or preview window opens.
+struct CurrentMessage {
+    qint32 number = 0;
+    QString sender;
+    QString destination;
+    QString route;
+    QString title;
+    // NODARIA's relative name, e.g. "mail\\00000123.MES"; empty means "do not print".
+    QString textPath;
+};
+
+// The plain preview shows every field without its NUL fill (a field of NULs keeps one).
+void cleanForPlainPreview(CurrentMessage& message);
+
+} // namespace tablino

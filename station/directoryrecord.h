@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace tablino {
+
+// NODARIA's message directory, as NODARIA names it below its working folder.
+inline const QString directoryPath = QStringLiteral("system\\nodaria.dms");
+
+constexpr qint64 recordLength = 128;
+
+// One record of the message directory; text fields whole, NUL fill included.
+struct DirectoryRecord {
+    qint32 number = 0;
+    QString destination;
+    QString route;
+    QString sender;
+    QString title;
+};
+
+// The number sits little-endian at byte 2 of a record; `record` holds at least recordLength bytes.
+qint32 recordNumber(const char* record);
+
+DirectoryRecord decodeRecord(const QByteArray& record);
+// 128 bytes: number and the four fields, NUL-padded and cut to their widths; other bytes zero.
+QByteArray encodeRecord(const DirectoryRecord& record);
+
+} // namespace tablino

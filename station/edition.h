@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace tablino {
+
+// The three editions are built from the same sources; each executable hands one of these to the core.
+enum class Edition { Main, Club, ProcivOnly };
+
+inline bool hasRallySheet(Edition edition) {
+    return edition != Edition::ProcivOnly;
+}
+inline bool hasProcivPreview(Edition edition) {
+    return edition != Edition::ProcivOnly;
+}
+inline bool noticeShowsTitle(Edition edition) {
+    return edition == Edition::Club;
+}
+inline bool hasClubRallyHeading(Edition edition) {
+    return edition == Edition::Club;
+}
+inline QString defaultDestinations(Edition edition) {
+    return edition == Edition::Club ? QStringLiteral("RALLY PROCIV") : QStringLiteral("-");
+}
+
+} // namespace tablino

@@ -1,0 +1,67 @@
+#include "messagedirectory.h"
+
+#include "stationfiles.h"
+
+#include <QFileInfo>
+
+namespace tablino {
+
+QString cleanField(const QString& field) {
+    QString cleaned = field;
+    while (cleaned.size() > 1 && cleaned.back() == QChar(0))
+        cleaned.chop(1);
+    return cleaned;
+}
+
+QString upToFirstNul(const QString& field) {
+    const qsizetype nul = field.indexOf(QChar(0));
+    return nul < 0 ? field : field.left(nul);
+}
+
+QString eightDigits(qint32 number) {
+    const QString digits = QString::number(qAbs(static_cast<qint64>(number)));
+    return (QStringLiteral("00000000") + digits).right(8);
+}
+
+QString messageTextPath(qint32 number) {
+    return QStringLiteral("mail\\") + eightDigits(number) + QStringLiteral(".MES");
+}
+
+QString recordCountText(qint64 directoryLength) {
+    const qint64 whole = directoryLength / recordLength;
+    const qint64 rest = directoryLength % recordLength;
+    if (rest == 0)
+        return QString::number(whole);
+    // rest / 128 has at most seven decimals and is exact in a double.
+    QString fraction = QString::number(static_cast<double>(rest) / recordLength, 'f', 7).mid(1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return QString::number(whole) + fraction;
+}
+
+MessageDirectory::MessageDirectory(const QString& stationFolder)
+    : file_(stationFilePath(stationFolder, directoryPath)) {
+    if (!QFileInfo::exists(file_.fileName()))
+        return;
+    if (!file_.open(QIODevice::ReadOnly)) {
+        opened_ =
+            Failure{QStringLiteral("La directory dei messaggi %1 non si può leggere").arg(directoryPath)};
+        return;
+    }
+    length_ = file_.size();
+}
+
+Status MessageDirectory::readFailure() const {
+    return Failure{QStringLiteral("Errore di lettura nella directory dei messaggi %1").arg(directoryPath)};
+}
+
+Result<DirectoryRecord> MessageDirectory::record(qint64 k) {
+    if (!file_.isOpen() || k < 1 || k > wholeRecords() || !file_.seek((k - 1) * recordLength))
+        return readFailure().failure();
+    const QByteArray bytes = file_.read(recordLength);
+    if (bytes.size() != recordLength)
+        return readFailure().failure();
+    return decodeRecord(bytes);
+}
+
+} // namespace tablino

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "directoryrecord.h"
+#include "result.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+
+namespace tablino {
+
+// Trailing NULs go, down to the last other character; a field of NULs keeps one.
+QString cleanField(const QString& field);
+// What a label shows of a raw field.
+QString upToFirstNul(const QString& field);
+// The last eight digits of the number, zero-padded.
+QString eightDigits(qint32 number);
+// "mail\\" + eight digits + ".MES".
+QString messageTextPath(qint32 number);
+
+// The record count with its fraction while NODARIA is appending ("10.5"; whole counts as "10").
+QString recordCountText(qint64 directoryLength);
+
+// The directory, open for one operation only (closed when this goes out of scope). A directory that
+// does not exist is an empty one.
+class MessageDirectory {
+  public:
+    explicit MessageDirectory(const QString& stationFolder);
+
+    // Fails when the directory exists but cannot be read.
+    const Status& opened() const { return opened_; }
+    qint64 length() const { return length_; }
+    qint64 wholeRecords() const { return length_ / recordLength; }
+    // Record k counted from 1; only whole records.
+    Result<DirectoryRecord> record(qint64 k);
+    // Reads the whole records from first to last, a block at a time.
+    template <typename Visit> Status forEachRecord(Visit visit);
+    void close() { file_.close(); }
+
+  private:
+    Status readFailure() const;
+
+    QFile file_;
+    qint64 length_ = 0;
+    Status opened_ = success();
+};
+
+template <typename Visit> Status MessageDirectory::forEachRecord(Visit visit) {
+    if (!file_.isOpen())
+        return success();
+    const qint64 whole = wholeRecords();
+    if (!file_.seek(0))
+        return readFailure();
+    constexpr qint64 recordsPerBlock = 1024;
+    for (qint64 first = 0; first < whole; first += recordsPerBlock) {
+        const qint64 count = qMin(recordsPerBlock, whole - first);
+        const QByteArray block = file_.read(count * recordLength);
+        if (block.size() != count * recordLength)
+            return readFailure();
+        for (qint64 i = 0; i < count; ++i)
+            visit(decodeRecord(block.mid(i * recordLength, recordLength)));
+    }
+    return success();
+}
+
+} // namespace tablino

@@ -1,0 +1,49 @@
+#include "reprint.h"
+
+#include "messagedirectory.h"
+
+namespace tablino {
+
+std::optional<qint32> parseMessageNumber(const QString& answer) {
+    bool ok = false;
+    const qint32 number = answer.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMessage& current) {
+    std::optional<DirectoryRecord> found;
+    {
+        MessageDirectory directory(stationFolder);
+        if (!directory.opened())
+            return directory.opened();
+        // Every record is looked at: when several carry the number, the last one wins.
+        const Status scanned = directory.forEachRecord([&](const DirectoryRecord& record) {
+            if (record.number == number)
+                found = record;
+        });
+        if (!scanned)
+            return scanned;
+    }
+    if (!found)
+        return Failure{QStringLiteral("Il messaggio %1 non è nella directory dei messaggi").arg(number)};
+    current.number = number;
+    current.sender = found->sender;
+    current.destination = found->destination;
+    current.route = found->route;
+    current.title = found->title;
+    current.textPath = messageTextPath(number);
+    return success();
+}
+
+Route reprintRoute(const QString& rawDestination, Edition edition) {
+    if (rawDestination.left(6).compare(QLatin1String("PROCIV"), Qt::CaseInsensitive) == 0)
+        return Route::Prociv;
+    if (hasRallySheet(edition) &&
+        rawDestination.left(5).compare(QLatin1String("RALLY"), Qt::CaseInsensitive) == 0)
+        return Route::Rally;
+    return Route::Plain;
+}
+
+} // namespace tablino

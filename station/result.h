@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <variant>
+
+namespace tablino {
+
+// A failure carries the Italian text the operator reads in the status line or a message box.
+struct Failure {
+    QString message;
+};
+
+// Value or failure; logic returns these, only windows show them.
+template <typename T = std::monostate> class Result {
+  public:
+    Result(T value)
+        : state_(std::move(value)) {}
+    Result(Failure failure)
+        : state_(std::move(failure)) {}
+
+    bool ok() const { return std::holds_alternative<T>(state_); }
+    explicit operator bool() const { return ok(); }
+    const T& value() const { return std::get<T>(state_); }
+    T& value() { return std::get<T>(state_); }
+    const Failure& failure() const { return std::get<Failure>(state_); }
+    QString errorMessage() const { return ok() ? QString() : failure().message; }
+
+  private:
+    std::variant<T, Failure> state_;
+};
+
+using Status = Result<std::monostate>;
+inline Status success() {
+    return Status(std::monostate{});
+}
+
+} // namespace tablino

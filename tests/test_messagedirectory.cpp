@@ -1,0 +1,216 @@
+#include "fixtures.h"
+#include "station/messagedirectory.h"
+#include "station/settings.h"
+#include "station/stationfiles.h"
+#include "station/text1252.h"
+
+#include <QtTest>
+
+using namespace tablino;
+
+class TestMessageDirectory : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void numberFromRecordBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint32>("number");
+        QTest::newRow("34 12 00 00") << QByteArray::fromHex("34120000") << 4660;
+        QTest::newRow("D2 04 00 00") << QByteArray::fromHex("d2040000") << 1234;
+        QTest::newRow("00 80 00 00") << QByteArray::fromHex("00800000") << 32768;
+        QTest::newRow("FF FF FF 7F") << QByteArray::fromHex("ffffff7f") << 2147483647;
+    }
+    void numberFromRecordBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint32, number);
+        QByteArray record(recordLength, '\0');
+        record.replace(2, 4, bytes);
+        QCOMPARE(decodeRecord(record).number, number);
+    }
+
+    void fieldsTakenWhole() {
+        QByteArray record(recordLength, 'x');
+        record.replace(14, 7, QByteArray("PROCIV\0", 7));
+        record.replace(21, 7, QByteArray("IR1UAW\0", 7));
+        record.replace(28, 7, QByteArray("IW1QXY\0", 7));
+        record.replace(35, 61, QByteArray("Citt\xe0 \x80", 7) + QByteArray(54, '\0'));
+        const DirectoryRecord decoded = decodeRecord(record);
+        QCOMPARE(decoded.destination, QString::fromLatin1("PROCIV\0", 7));
+        QCOMPARE(decoded.route, QString::fromLatin1("IR1UAW\0", 7));
+        QCOMPARE(decoded.sender, QString::fromLatin1("IW1QXY\0", 7));
+        QCOMPARE(decoded.title.size(), 61);
+        QCOMPARE(upToFirstNul(decoded.title), QString::fromUtf8("Città €"));
+    }
+
+    void writerRecordReadsBack() {
+        const DirectoryRecord written{123456, "RALLY", "ITA", "IZ1RTC", "PS 7 - foglio 3"};
+        const QByteArray bytes = encodeRecord(written);
+        QCOMPARE(bytes.size(), recordLength);
+        QCOMPARE(bytes.left(2), QByteArray(2, '\0'));
+        QCOMPARE(bytes.mid(96), QByteArray(32, '\0'));
+        const DirectoryRecord read = decodeRecord(bytes);
+        QCOMPARE(read.number, 123456);
+        QCOMPARE(cleanField(read.destination), QStringLiteral("RALLY"));
+        QCOMPARE(upToFirstNul(read.title), QStringLiteral("PS 7 - foglio 3"));
+    }
+
+    void cleaning_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("one NUL") << QString::fromLatin1("PROCIV\0", 7) << QStringLiteral("PROCIV");
+        QTest::newRow("only NULs") << QString(7, QChar(0)) << QString(1, QChar(0));
+        QTest::newRow("inner NUL stays")
+            << QString::fromLatin1("A\0B", 3) + QString(58, QChar(0)) << QString::fromLatin1("A\0B", 3);
+        QTest::newRow("no NUL") << QStringLiteral("IW1QXYZ") << QStringLiteral("IW1QXYZ");
+        QTest::newRow("trailing spaces stay")
+            << QString::fromLatin1("ALL \0\0\0", 7) << QStringLiteral("ALL ");
+    }
+    void cleaning() {
+        QFETCH(QString, field);
+        QFETCH(QString, cleaned);
+        QCOMPARE(cleanField(field), cleaned);
+    }
+
+    void textPaths_data() {
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("7") << 7 << QStringLiteral("mail\\00000007.MES");
+        QTest::newRow("1234") << 1234 << QStringLiteral("mail\\00001234.MES");
+        QTest::newRow("nine digits") << 123456789 << QStringLiteral("mail\\23456789.MES");
+        QTest::newRow("0") << 0 << QStringLiteral("mail\\00000000.MES");
+    }
+    void textPaths() {
+        QFETCH(qint32, number);
+        QFETCH(QString, path);
+        QCOMPARE(messageTextPath(number), path);
+    }
+
+    void countTexts_data() {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << qint64(0) << QStringLiteral("0");
+        QTest::newRow("10") << qint64(1280) << QStringLiteral("10");
+        QTest::newRow("10.5") << qint64(1344) << QStringLiteral("10.5");
+        QTest::newRow("one byte") << qint64(1) << QStringLiteral("0.0078125");
+        QTest::newRow("10.75") << qint64(1376) << QStringLiteral("10.75");
+    }
+    void countTexts() {
+        QFETCH(qint64, length);
+        QFETCH(QString, text);
+        QCOMPARE(recordCountText(length), text);
+    }
+
+    void directoryRecords() {
+        StationFixture station;
+        for (int i = 0; i < 10; ++i)
+            station.append(QStringLiteral("ALL"));
+        station.appendToDirectory(QByteArray(64, 'x'));
+        MessageDirectory directory(station.folder());
+        QVERIFY(directory.opened().ok());
+        QCOMPARE(directory.length(), qint64(10 * 128 + 64));
+        QCOMPARE(directory.wholeRecords(), qint64(10));
+        QCOMPARE(directory.record(10).value().number, 10);
+        QVERIFY(!directory.record(11).ok()); // the half record is not read
+    }
+
+    void missingDirectoryIsEmpty() {
+        StationFixture station;
+        const MessageDirectory directory(station.folder());
+        QVERIFY(directory.opened().ok());
+        QCOMPARE(directory.length(), qint64(0));
+    }
+
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("uno\r\ndue\r\n") << QStringList{"uno", "due"};
+        QTest::newRow("lone CR") << QByteArray("uno\rdue\r") << QStringList{"uno", "due"};
+        QTest::newRow("lone LF is text") << QByteArray("uno\ndue\r\n") << QStringList{"uno\ndue"};
+        QTest::newRow("no final line end") << QByteArray("uno\r\ndue") << QStringList{"uno", "due"};
+        QTest::newRow("empty lines keep places")
+            << QByteArray("\r\n\r\ntre\r\n") << QStringList{"", "", "tre"};
+        QTest::newRow("CR CR LF") << QByteArray("uno\r\r\ndue") << QStringList{"uno", "", "due"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("Windows-1252") << QByteArray("citt\xe0 \x80 \x93x\x94 \x81")
+                                      << QStringList{QString::fromUtf8("città € “x” \u0081")};
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        StationFixture station;
+        station.writeFile(QStringLiteral("mail/00000001.MES"), bytes);
+        QCOMPARE(readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES")).value(), lines);
+    }
+
+    void lineEndAcrossReadBlocks() {
+        StationFixture station;
+        QByteArray bytes(4095, 'a');
+        bytes += "\r\nb";
+        station.writeFile(QStringLiteral("mail/00000001.MES"), bytes);
+        const QStringList lines =
+            readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES")).value();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], QStringLiteral("b"));
+    }
+
+    void readingStopsAtMaxLines() {
+        StationFixture station;
+        station.writeFile(QStringLiteral("mail/00000001.MES"), "1\r\n2\r\n3\r\n4");
+        QCOMPARE(readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES"), 2).value(),
+                 (QStringList{"1", "2"}));
+    }
+
+    void namesMatchedRegardlessOfCase() {
+        StationFixture station;
+        station.writeFile(QStringLiteral("MAIL/00000123.mes"), "ciao\r\n");
+        QCOMPARE(readMessageLines(station.folder(), messageTextPath(123)).value(), QStringList{"ciao"});
+        station.writeFile(QStringLiteral("System/NODARIA.DMS"), encodeRecord({5, "ALL", "", "", ""}));
+        MessageDirectory directory(station.folder());
+        QCOMPARE(directory.record(1).value().number, 5);
+    }
+
+    void missingTextSaysWhich() {
+        StationFixture station;
+        const Result<QStringList> lines = readMessageLines(station.folder(), messageTextPath(123));
+        QVERIFY(!lines.ok());
+        QCOMPARE(lines.errorMessage(),
+                 QStringLiteral("Il testo del messaggio mail\\00000123.MES non esiste"));
+        QVERIFY(!messageTextExists(station.folder(), messageTextPath(123)));
+    }
+
+    void hostPathWhenNothingExists() {
+        QCOMPARE(stationFilePath(QStringLiteral("/nowhere"), QStringLiteral("mail\\00000001.MES")),
+                 QStringLiteral("/nowhere/mail/00000001.MES"));
+    }
+
+    void samplesLaidOutByPosition() {
+        StationFixture station;
+        QVERIFY(createDemoStation(station.folder()).ok());
+        const QStringList prociv = readMessageLines(station.folder(), messageTextPath(1)).value();
+        QCOMPARE(prociv.size(), 36);
+        QCOMPARE(prociv[18], QStringLiteral("C.O.M. Nizza Monferrato")); // DA
+        const QStringList rally = readMessageLines(station.folder(), messageTextPath(2)).value();
+        QCOMPARE(rally[1].mid(47, 2), QStringLiteral("03"));         // sheet
+        QCOMPARE(rally[3].mid(47, 2), QStringLiteral("07"));         // stage
+        QCOMPARE(rally[5].mid(8, 10), QStringLiteral("12/05/2024")); // date
+        QCOMPARE(rally[9].mid(16, 2), QStringLiteral("10"));         // car 1, row F hours
+        QCOMPARE(rally[11].mid(4, 3), QStringLiteral("  7"));        // car 1, race number
+        QCOMPARE(rally[13].mid(37, 1), QStringLiteral("6"));         // car 1, row T fraction
+        QCOMPARE(rally.size(), 30);
+        QCOMPARE(rally[29].mid(4, 3), QStringLiteral("LEF")); // end mark in block 4
+        QCOMPARE(loadSettings(station.folder()).value().destinations, QStringLiteral("ALL"));
+        MessageDirectory directory(station.folder());
+        QCOMPARE(cleanField(directory.record(4).value().sender), QStringLiteral("QX0ABC"));
+    }
+
+    void encodingRoundTrip() {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = static_cast<char>(i);
+        QCOMPARE(encode1252(decode1252(all)), all);
+        QCOMPARE(encode1252(QStringLiteral("\u4e2d")), QByteArray("?"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageDirectory)
+#include "test_messagedirectory.moc"

@@ -1,7 +1,0 @@
-#pragma once
-
-#include "server/edition.h"
-
-// The whole program for one edition: the main window on the station folder that NODARIA runs in
-// (the working directory), until "Fine".
-int runEdition(Edition edition, int argc, char* argv[]);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "windowplacement.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <type_traits>
+
+namespace tablino {
+
+// Where a control sits, in twips from the top-left of its window's inside, and its fixed caption.
+struct ControlPlace {
+    const char* caption = nullptr; // UTF-8; nullptr for controls whose content is set later
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// One row of a window's control table: the control's object name (tests and tools find it by that),
+// the member of the window's control set that holds it (nullptr for a caption nothing changes), and
+// its place.
+template <typename Controls, typename Widget> struct ControlEntry {
+    const char* objectName;
+    Widget* Controls::*member;
+    ControlPlace place;
+};
+
+// Builds every control of a table: created inside the window, named, captioned, placed in twips.
+// Labels always show their text as plain text, whatever it holds.
+template <typename Controls, typename Widget, std::size_t N>
+void createControls(QWidget* window, Controls& controls, const ControlEntry<Controls, Widget> (&table)[N]) {
+    for (const ControlEntry<Controls, Widget>& entry : table) {
+        auto* widget = new Widget(window);
+        widget->setObjectName(QLatin1String(entry.objectName));
+        if constexpr (std::is_base_of_v<QLabel, Widget>)
+            widget->setTextFormat(Qt::PlainText);
+        if constexpr (!std::is_base_of_v<QComboBox, Widget>) {
+            if (entry.place.caption)
+                widget->setText(QString::fromUtf8(entry.place.caption));
+        }
+        placeChildInTwips(widget, entry.place.left, entry.place.top, entry.place.width, entry.place.height);
+        if (entry.member)
+            controls.*entry.member = widget;
+    }
+}
+
+} // namespace tablino

@@ -1,0 +1,111 @@
+#include "dispatcher.h"
+
+#include "plainpreviewdialog.h"
+#include "plainprintnotice.h"
+#include "sheetprintingwindow.h"
+#include "station.h"
+
+#include "printing/plainprinter.h"
+
+namespace tablino {
+
+namespace {
+
+Dispatched fromSheet(const Result<SheetPrinted>& printed) {
+    Dispatched outcome;
+    if (!printed) {
+        outcome.failures << printed.errorMessage();
+        return outcome;
+    }
+    outcome.where = printed.value().where;
+    if (!printed.value().warning.isEmpty())
+        outcome.warnings << printed.value().warning;
+    return outcome;
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(Station& station, QWidget* owner)
+    : station_(station)
+    , owner_(owner) {}
+
+Dispatcher::~Dispatcher() {
+    delete procivPreview_;
+    delete rallyPreview_;
+}
+
+void Dispatcher::closePreviews() {
+    // A closed preview is deleted later; forget it now, so that the next opening makes a new one.
+    for (QWidget* preview : {static_cast<QWidget*>(procivPreview_), static_cast<QWidget*>(rallyPreview_)}) {
+        if (preview)
+            preview->close();
+    }
+    procivPreview_ = nullptr;
+    rallyPreview_ = nullptr;
+}
+
+// The cycle brings an open preview to the front and has it draw the new message; the reprint
+// opens it anew.
+void Dispatcher::showPreview(const SheetKind& kind, Handover handover) {
+    if (handover == Handover::Reprint)
+        closePreviews();
+    QPointer<SheetPreviewWindow>& preview = kind.job == JobKind::Prociv ? procivPreview_ : rallyPreview_;
+    if (!preview)
+        preview = new SheetPreviewWindow(kind, station_);
+    preview->show();
+    preview->raise();
+    preview->update();
+}
+
+Dispatched Dispatcher::dispatch(Route route, Handover handover, bool preview, const PlainFields& fields) {
+    if (const SheetKind* kind = sheetKindFor(route, station_.edition))
+        return printSheet(*kind, handover, preview);
+    if (route == Route::Plain)
+        return printPlain(handover, preview, fields);
+    return {};
+}
+
+Dispatched Dispatcher::printSheet(const SheetKind& kind, Handover handover, bool preview) {
+    const bool hasPreview = kind.job != JobKind::Prociv || hasProcivPreview(station_.edition);
+    // A reprinted RALLY sheet closes the previews whether it shows its own or not.
+    if (handover == Handover::Reprint && kind.job == JobKind::Rally)
+        closePreviews();
+    if (preview && hasPreview)
+        showPreview(kind, handover);
+    return fromSheet(SheetPrintingWindow::open(kind, station_));
+}
+
+Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFields& fields) {
+    Dispatched outcome;
+    if (handover == Handover::Cycle) {
+        PlainPrintNotice::open(station_);
+        // The reprint has loaded the settings at its start.
+        if (const Status loaded = reloadSettings(station_); !loaded)
+            outcome.warnings << loaded.errorMessage() +
+                                    QStringLiteral(": stampato con le impostazioni in uso");
+    }
+    if (preview) {
+        if (handover == Handover::Reprint)
+            closePreviews();
+        cleanForPlainPreview(station_.current);
+        PlainPreviewDialog window(station_.folder, station_.current, owner_);
+        window.exec();
+        if (window.cancelled()) {
+            // An empty text path is the Current message's "do not print".
+            station_.current.textPath.clear();
+            outcome.cancelled = true;
+            return outcome;
+        }
+    }
+    const PlainLayout layout{fields.headerLines, fields.leftMargin, station_.settings.fontName,
+                             station_.settings.fontSize};
+    const Result<QString> printed =
+        tablino::printPlain(station_.printTarget, station_.folder, station_.current, layout);
+    if (printed)
+        outcome.where = printed.value();
+    else
+        outcome.failures << printed.errorMessage();
+    return outcome;
+}
+
+} // namespace tablino

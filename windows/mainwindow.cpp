@@ -1,0 +1,331 @@
+#include "mainwindow.h"
+
+#include "controltable.h"
+#include "settingsdialog.h"
+#include "station.h"
+#include "station/messagedirectory.h"
+#include "station/reprint.h"
+#include "station/settings.h"
+#include "station/stationfiles.h"
+#include "windowlook.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTime>
+#include <QTimer>
+
+namespace tablino {
+
+namespace {
+
+using Controls = MainWindow::Controls;
+
+constexpr ControlEntry<Controls, QLabel> labels[] = {
+    {"recordCountCaption", nullptr, {"Messaggi presenti", 120, 120, 1695, 255}},
+    {"recordCountLabel", &Controls::recordCountLabel, {"-", 2640, 120, 855, 255}},
+    {"newestNumberCaption", nullptr, {"Ultimo numero", 3720, 120, 1335, 255}},
+    {"newestNumberLabel", &Controls::newestNumberLabel, {"-", 5040, 120, 975, 255}},
+    {"examinedNumberCaption", nullptr, {"Ultimo numero esaminato", 120, 480, 2415, 255}},
+    {"examinedNumberLabel", &Controls::examinedNumberLabel, {"-", 2640, 480, 855, 255}},
+    {"examinedSenderCaption", nullptr, {"Da", 3720, 480, 375, 255}},
+    {"examinedSenderLabel", &Controls::examinedSenderLabel, {"-", 4200, 480, 1335, 255}},
+    {"examinedDestinationCaption", nullptr, {"Dest.", 5760, 480, 495, 255}},
+    {"examinedDestinationLabel", &Controls::examinedDestinationLabel, {"-", 6360, 480, 1455, 255}},
+    {"examinedTitleCaption", nullptr, {"Titolo", 2640, 840, 735, 255}},
+    {"examinedTitleLabel", &Controls::examinedTitleLabel, {"-", 3720, 840, 4335, 255}},
+    {"destinationsCaption", nullptr, {"Destinazioni da stampare", 120, 1200, 2415, 255}},
+    {"printedNumberCaption", nullptr, {"Ultimo messaggio stampato", 120, 1560, 2535, 255}},
+    {"printedNumberLabel", &Controls::printedNumberLabel, {"-", 2640, 1560, 855, 255}},
+    {"printedSenderCaption", nullptr, {"Da", 3720, 1560, 375, 255}},
+    {"printedSenderLabel", &Controls::printedSenderLabel, {"-", 4200, 1560, 1335, 255}},
+    {"printedDestinationCaption", nullptr, {"Dest.", 5760, 1560, 495, 255}},
+    {"printedDestinationLabel", &Controls::printedDestinationLabel, {"-", 6360, 1560, 1455, 255}},
+    {"printedTitleCaption", nullptr, {"Titolo", 120, 1920, 735, 255}},
+    {"printedTitleLabel", &Controls::printedTitleLabel, {"-", 960, 1920, 4815, 255}},
+    {"headerLinesCaption", nullptr, {"Righe intestazione", 120, 2280, 1695, 255}},
+    {"leftMarginCaption", nullptr, {"Margine sinistro", 3360, 2280, 1455, 255}},
+    // Below the button row: what became of the last message, and every failure.
+    {"statusLine", &Controls::statusLine, {nullptr, 120, 3240, 7695, 255}},
+};
+constexpr ControlEntry<Controls, QLineEdit> fields[] = {
+    {"destinationsEdit", &Controls::destinationsEdit, {nullptr, 2640, 1200, 5175, 285}},
+    {"headerLinesEdit", &Controls::headerLinesEdit, {nullptr, 1920, 2280, 495, 285}},
+    {"leftMarginEdit", &Controls::leftMarginEdit, {nullptr, 4920, 2280, 495, 285}},
+};
+constexpr ControlEntry<Controls, QCheckBox> checkBoxes[] = {
+    {"printOwnCheck", &Controls::printOwnCheck, {"Stampa propri", 6300, 1920, 1515, 255}},
+    {"previewCheck", &Controls::previewCheck, {"Anteprima", 6300, 2340, 1275, 195}},
+};
+constexpr ControlEntry<Controls, QPushButton> buttons[] = {
+    {"startPauseButton", &Controls::startPauseButton, {"Avvia il server", 120, 2760, 1575, 375}},
+    {"settingsButton", &Controls::settingsButton, {"Impostazioni", 2160, 2760, 1575, 375}},
+    {"reprintButton", &Controls::reprintButton, {"Ristampa", 4200, 2760, 1575, 375}},
+    {"finishButton", &Controls::finishButton, {"Fine", 6240, 2760, 1575, 375}},
+};
+
+// The window grows by the status line: from the bottom of the button row (3135) to its own bottom.
+constexpr int windowWidth = 7980;
+constexpr int windowHeight = 3345 + 360;
+// However thick the frame, the inside keeps the status line in view.
+constexpr int insideHeightAtLeast = 3240 + 255 + 60;
+constexpr int tickInterval = 5000;
+
+const QString startCaption = QStringLiteral("Avvia il server");
+const QString pauseCaption = QStringLiteral("Pausa");
+const QString runningTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC");
+const QString pausedTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC (in pausa)");
+
+QString pageWent(const QString& where) {
+    if (QFileInfo(where).isAbsolute())
+        return QStringLiteral("nel file ") + QDir::toNativeSeparators(where);
+    return QStringLiteral("su ") + where;
+}
+
+QString outcomeText(qint32 number, const Dispatched& outcome) {
+    QString text;
+    if (!outcome.failures.isEmpty())
+        text = QStringLiteral("Messaggio %1 non stampato: %2")
+                   .arg(number)
+                   .arg(outcome.failures.join(QStringLiteral("; ")));
+    else if (outcome.cancelled)
+        text = QStringLiteral("Messaggio %1 non stampato: annullato nell'anteprima").arg(number);
+    else if (!outcome.where.isEmpty())
+        text = QStringLiteral("Messaggio %1 stampato %2").arg(number).arg(pageWent(outcome.where));
+    if (!outcome.warnings.isEmpty())
+        text += QStringLiteral(" (attenzione: %1)").arg(outcome.warnings.join(QStringLiteral("; ")));
+    return text;
+}
+
+// A modal stop box titled with the program's name; the reason, which may quote file names and message
+// fields, is never read as rich text.
+void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("TABLINO"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(reason);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+MainWindow::MainWindow(Station& station, QWidget* parent)
+    : QWidget(parent)
+    , station_(station)
+    , cycleTimer_(new QTimer(this))
+    , cycle_(station.edition)
+    , dispatcher_(station, this) {
+    setWindowIcon(mainWindowIcon());
+    paintBackground(this, QColor(lightGrey));
+    createControls(this, controls_, labels);
+    createControls(this, controls_, fields);
+    createControls(this, controls_, checkBoxes);
+    createControls(this, controls_, buttons);
+    fitFontToCaptions(this);
+    cycleTimer_->setObjectName(QStringLiteral("cycleTimer"));
+
+    connect(cycleTimer_, &QTimer::timeout, this, &MainWindow::runCycle);
+    connect(controls_.startPauseButton, &QPushButton::clicked, this, &MainWindow::startOrPause);
+    connect(controls_.settingsButton, &QPushButton::clicked, this, &MainWindow::openSettings);
+    connect(controls_.reprintButton, &QPushButton::clicked, this, &MainWindow::reprint);
+    connect(controls_.finishButton, &QPushButton::clicked, this, &MainWindow::finish);
+
+    QWidget* tabOrder[] = {controls_.destinationsEdit, controls_.finishButton,     controls_.settingsButton,
+                           controls_.headerLinesEdit,  controls_.startPauseButton, controls_.reprintButton,
+                           controls_.leftMarginEdit,   controls_.previewCheck,     controls_.printOwnCheck};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    controls_.destinationsEdit->setFocus();
+
+    startUp();
+    clock_.start();
+}
+
+void MainWindow::startUp() {
+    placeInTwips(this, 200, 200, windowWidth, windowHeight);
+    setMinimumHeight(twipsToPixels(this, insideHeightAtLeast));
+    QStringList problems;
+    const Result<Settings> loaded = loadAtStartup(station_.folder, station_.edition);
+    if (loaded)
+        station_.settings = loaded.value();
+    else
+        problems << loaded.errorMessage() + QStringLiteral(": uso le impostazioni predefinite");
+    cycleTimer_->stop();
+    controls_.startPauseButton->setText(startCaption);
+    setWindowTitle(pausedTitle);
+    controls_.destinationsEdit->setText(station_.settings.destinations);
+    controls_.headerLinesEdit->setText(station_.settings.headerLines);
+    controls_.leftMarginEdit->setText(station_.settings.leftMargin);
+    cycleTimer_->setInterval(tickInterval);
+    const Status started = cycle_.start(station_.folder);
+    cycleStarted_ = started.ok();
+    if (!started)
+        problems << started.errorMessage() + QStringLiteral(": riprovo al prossimo ciclo");
+    if (!problems.isEmpty())
+        showStatus(problems.join(QStringLiteral("; ")));
+}
+
+void MainWindow::runCycle() {
+    if (busy_)
+        return;
+    const QScopedValueRollback<bool> guard(busy_, true);
+    // Until the directory has been read once, the messages already in it are not known: reading it
+    // now keeps them from being printed as new.
+    if (!cycleStarted_) {
+        const Status started = cycle_.start(station_.folder);
+        cycleStarted_ = started.ok();
+        showStatus(started ? QStringLiteral("Directory dei messaggi letta: il server parte da qui")
+                           : started.errorMessage());
+        return;
+    }
+    const TickInputs inputs{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
+                            controls_.printOwnCheck->isChecked(), station_.settings.callsign,
+                            clock_.elapsed()};
+    const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
+    showTick(result);
+    if (result.route == Route::None) {
+        if (result.problem)
+            showStatus(*result.problem);
+        return;
+    }
+    showPrinted();
+    const qint32 number = station_.current.number;
+    const Dispatched outcome =
+        dispatcher_.dispatch(result.route, Handover::Cycle, result.openPreview, plainFields());
+    showStatus(outcomeText(number, outcome));
+}
+
+void MainWindow::startOrPause() {
+    const bool start = !cycleTimer_->isActive();
+    controls_.startPauseButton->setText(start ? pauseCaption : startCaption);
+    setWindowTitle(start ? runningTitle : pausedTitle);
+    if (start)
+        cycleTimer_->start();
+    else
+        cycleTimer_->stop();
+}
+
+void MainWindow::openSettings() {
+    if (busy_)
+        return;
+    const QScopedValueRollback<bool> guard(busy_, true);
+    SettingsDialog dialog(station_, this);
+    if (!dialog.problem().isEmpty())
+        showStatus(dialog.problem());
+    dialog.exec();
+    if (!dialog.problem().isEmpty())
+        showStatus(dialog.problem());
+    QPrintDialog printDialog(&printerChoice_, this);
+    if (printDialog.exec() != QDialog::Accepted)
+        return;
+    station_.printTarget.adopt(printerChoice_);
+    showStatus(QStringLiteral("Stampe da ora in poi: %1").arg(station_.printTarget.describe()));
+}
+
+void MainWindow::reprint() {
+    if (busy_)
+        return;
+    const QScopedValueRollback<bool> guard(busy_, true);
+    if (const Status loaded = reloadSettings(station_); !loaded)
+        return reportReprintFailure(loaded.errorMessage());
+
+    bool accepted = false;
+    const QString answer = QInputDialog::getText(
+        this, QStringLiteral("Ristampa messaggio"), QStringLiteral("Numero del messaggio da ristampare:"),
+        QLineEdit::Normal, controls_.printedNumberLabel->text(), &accepted);
+    if (!accepted || answer.trimmed().isEmpty())
+        return;
+    const std::optional<qint32> number = parseMessageNumber(answer);
+    if (!number)
+        return reportReprintFailure(QStringLiteral("La risposta non è un numero di messaggio intero"));
+    const Status found = lookUpForReprint(station_.folder, *number, station_.current);
+    if (!found)
+        return reportReprintFailure(found.errorMessage());
+    showPrinted();
+    if (!messageTextExists(station_.folder, station_.current.textPath))
+        return reportReprintFailure(QStringLiteral("Il testo del messaggio %1 (%2) non c'è")
+                                        .arg(*number)
+                                        .arg(station_.current.textPath));
+
+    const Route route = reprintRoute(station_.current.destination, station_.edition);
+    const Dispatched outcome =
+        dispatcher_.dispatch(route, Handover::Reprint, controls_.previewCheck->isChecked(), plainFields());
+    showStatus(outcomeText(*number, outcome));
+    if (!outcome.failures.isEmpty())
+        reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
+}
+
+void MainWindow::finish() {
+    const Status written = writeSettings(
+        station_.folder,
+        linesFromMainWindow(station_.settings, controls_.destinationsEdit->text(),
+                            controls_.headerLinesEdit->text(), controls_.leftMarginEdit->text()));
+    if (!written) {
+        // Quitting now would lose the edits: the operator can mend the file's place and press "Fine" again.
+        showStatus(written.errorMessage());
+        showErrorBox(this, QStringLiteral("Impostazioni non salvate: il programma resta aperto."),
+                     written.errorMessage());
+        return;
+    }
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing by the frame saves nothing; the previews go with the main window.
+    cycleTimer_->stop();
+    dispatcher_.closePreviews();
+    event->accept();
+}
+
+void MainWindow::showTick(const TickResult& result) {
+    if (!result.recordCountText.isEmpty())
+        controls_.recordCountLabel->setText(result.recordCountText);
+    if (result.newestNumber)
+        controls_.newestNumberLabel->setText(QString::number(*result.newestNumber));
+    if (const std::optional<ExaminedRecord>& examined = result.examined) {
+        controls_.examinedNumberLabel->setText(QString::number(examined->number));
+        controls_.examinedSenderLabel->setText(upToFirstNul(examined->sender));
+        controls_.examinedDestinationLabel->setText(upToFirstNul(examined->destination));
+        controls_.examinedTitleLabel->setText(upToFirstNul(examined->title));
+    }
+}
+
+void MainWindow::showPrinted() {
+    const CurrentMessage& message = station_.current;
+    controls_.printedNumberLabel->setText(QString::number(message.number));
+    controls_.printedSenderLabel->setText(upToFirstNul(message.sender));
+    controls_.printedDestinationLabel->setText(upToFirstNul(message.destination));
+    controls_.printedTitleLabel->setText(upToFirstNul(message.title));
+}
+
+void MainWindow::showStatus(const QString& text) {
+    if (text.isEmpty())
+        return;
+    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text;
+    controls_.statusLine->setText(line);
+    // The whole line for when it runs past the window; escaped, since tooltips read markup.
+    controls_.statusLine->setToolTip(
+        QStringLiteral("<p style='white-space:pre'>%1</p>").arg(line.toHtmlEscaped()));
+}
+
+void MainWindow::reportReprintFailure(const QString& reason) {
+    showStatus(QStringLiteral("Ristampa non riuscita: ") + reason);
+    showErrorBox(this, QStringLiteral("Si è verificato un errore, verifica i dati!"), reason);
+}
+
+PlainFields MainWindow::plainFields() const {
+    return {controls_.headerLinesEdit->text(), controls_.leftMarginEdit->text()};
+}
+
+} // namespace tablino

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dispatcher.h"
+#include "station/servercycle.h"
+
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace tablino {
+
+struct Station;
+
+// The main window: shows what the server cycle does, holds the live destinations, header-lines and
+// margin fields, and carries start/pause, "Impostazioni", "Ristampa" and "Fine". Its cycle timer runs
+// one server cycle every 5 seconds while the server runs. A status line at the bottom says what became
+// of the last message and every failure.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The controls its tables build and the window uses again; the captions are found by name.
+    struct Controls {
+        QLabel* recordCountLabel = nullptr;
+        QLabel* newestNumberLabel = nullptr;
+        QLabel* examinedNumberLabel = nullptr;
+        QLabel* examinedSenderLabel = nullptr;
+        QLabel* examinedDestinationLabel = nullptr;
+        QLabel* examinedTitleLabel = nullptr;
+        QLabel* printedNumberLabel = nullptr;
+        QLabel* printedSenderLabel = nullptr;
+        QLabel* printedDestinationLabel = nullptr;
+        QLabel* printedTitleLabel = nullptr;
+        QLabel* statusLine = nullptr;
+        QLineEdit* destinationsEdit = nullptr;
+        QLineEdit* headerLinesEdit = nullptr;
+        QLineEdit* leftMarginEdit = nullptr;
+        QCheckBox* printOwnCheck = nullptr;
+        QCheckBox* previewCheck = nullptr;
+        QPushButton* startPauseButton = nullptr;
+        QPushButton* settingsButton = nullptr;
+        QPushButton* reprintButton = nullptr;
+        QPushButton* finishButton = nullptr;
+    };
+
+    explicit MainWindow(Station& station, QWidget* parent = nullptr);
+
+    // One server cycle, as the cycle timer fires it.
+    void runCycle();
+    void startOrPause();
+    void openSettings();
+    void reprint();
+    void finish();
+
+    const ServerCycle& cycle() const { return cycle_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void startUp();
+    void showTick(const TickResult& result);
+    void showPrinted();
+    void showStatus(const QString& text);
+    void reportReprintFailure(const QString& reason);
+    PlainFields plainFields() const;
+
+    Station& station_;
+    Controls controls_;
+    QTimer* const cycleTimer_;
+    ServerCycle cycle_;
+    Dispatcher dispatcher_;
+    QElapsedTimer clock_;
+    // The printer-selection dialog starts from the last choice.
+    QPrinter printerChoice_;
+    // A tick or a reprint is running (a modal window of theirs may be open): ticks that fall due
+    // meanwhile are skipped, since both write the one Current message.
+    bool busy_ = false;
+    // Whether the cycle knows where the directory ended at start-up.
+    bool cycleStarted_ = false;
+};
+
+} // namespace tablino

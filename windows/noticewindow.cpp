@@ -1,0 +1,58 @@
+#include "noticewindow.h"
+
+#include "windowlook.h"
+#include "windowplacement.h"
+
+#include "station/messagedirectory.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace tablino {
+
+namespace {
+
+constexpr int closeAfterMs = 2000;
+
+QLabel* makeLine(QWidget* window, const char* objectName, const std::optional<TwipsRect>& rect) {
+    if (!rect)
+        return nullptr;
+    auto* label = new QLabel(window);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    paintBackground(label, QColor(lightGrey));
+    placeChildInTwips(label, rect->left, rect->top, rect->width, rect->height);
+    return label;
+}
+
+Qt::WindowFlags flagsFor(NoticeFrame frame) {
+    if (frame == NoticeFrame::SmallFixed)
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    return Qt::Window;
+}
+
+} // namespace
+
+NoticeWindow::NoticeWindow(const NoticeLayout& layout, QWidget* parent)
+    : QWidget(parent, flagsFor(layout.frame))
+    , progressLabel_(makeLine(this, "progressLabel", layout.progressLine))
+    , titleLabel_(makeLine(this, "titleLabel", layout.titleLine))
+    , closeTimer_(new QTimer(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(layout.caption));
+    paintBackground(this, QColor(lightGrey));
+    placeInTwips(this, 200, 200, layout.width, layout.height);
+    closeTimer_->setObjectName(QStringLiteral("closeTimer"));
+    closeTimer_->setInterval(closeAfterMs);
+    connect(closeTimer_, &QTimer::timeout, this, &QWidget::close);
+    closeTimer_->start();
+}
+
+void NoticeWindow::showMessage(qint32 number, const QString& title) {
+    if (progressLabel_)
+        progressLabel_->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(number));
+    if (titleLabel_)
+        titleLabel_->setText(upToFirstNul(title));
+}
+
+} // namespace tablino

@@ -1,0 +1,134 @@
+#include "plainpreviewdialog.h"
+
+#include "controltable.h"
+#include "windowlook.h"
+
+#include "drawing/fontstandins.h"
+#include "station/messagedirectory.h"
+#include "station/stationfiles.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tablino {
+
+namespace {
+
+using Controls = PlainPreviewDialog::Controls;
+
+constexpr ControlEntry<Controls, QLabel> labels[] = {
+    {"headerLabel", &Controls::headerLabel, {nullptr, 240, 120, 8895, 255}},
+};
+// Placed by the layout rule; in Tab order.
+constexpr ControlEntry<Controls, QPushButton> buttons[] = {
+    {"printButton", &Controls::printButton, {"Stampa"}},
+    {"cancelButton", &Controls::cancelButton, {"Esci"}},
+    {"zoomOutButton", &Controls::zoomOutButton, {"Zoom -"}},
+    {"zoomInButton", &Controls::zoomInButton, {"Zoom +"}},
+};
+
+// Button lefts measured from the right edge, in twips; all sit 900 twips above the bottom edge.
+struct ButtonColumn {
+    QPushButton* Controls::*member;
+    int fromRight;
+};
+constexpr ButtonColumn buttonColumns[] = {
+    {&Controls::zoomInButton, 5100},
+    {&Controls::zoomOutButton, 3800},
+    {&Controls::printButton, 2500},
+    {&Controls::cancelButton, 1200},
+};
+constexpr int buttonWidth = 855;
+constexpr int buttonHeight = 255;
+
+// A field left as a single NUL by the cleaning (an empty route, say) shows as nothing.
+QString headerLine(const CurrentMessage& message) {
+    return QStringLiteral("Mess.") + QString::number(message.number) + QStringLiteral(" - DA ") +
+           upToFirstNul(message.sender) + QStringLiteral(" A ") + upToFirstNul(message.destination) +
+           QLatin1Char('@') + upToFirstNul(message.route) + QStringLiteral("  :") +
+           upToFirstNul(message.title);
+}
+
+QFont listFont() {
+    QFont font(fixedPitchFamily(QStringLiteral("Courier New")));
+    font.setPointSize(PlainPreviewDialog::startSize);
+    return font;
+}
+
+} // namespace
+
+PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const CurrentMessage& message,
+                                       QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Anteprima"));
+    paintBackground(this, QColor(lightGrey));
+    createControls(this, controls_, labels);
+    linesList_ = new QListWidget(this);
+    linesList_->setObjectName(QStringLiteral("linesList"));
+    createControls(this, controls_, buttons);
+    readProblemLabel_ = new QLabel(this);
+    readProblemLabel_->setObjectName(QStringLiteral("readProblemLabel"));
+    readProblemLabel_->setTextFormat(Qt::PlainText);
+    readProblemLabel_->setStyleSheet(QStringLiteral("color: #b00000"));
+    readProblemLabel_->hide();
+
+    linesList_->setFont(listFont());
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    placeInTwips(this, 200, 200, pixelsToTwips(this, screen.width()) - 400,
+                 pixelsToTwips(this, screen.height()) - 800);
+    controls_.headerLabel->setText(headerLine(message));
+
+    const Result<QStringList> lines = readMessageLines(stationFolder, message.textPath);
+    if (lines) {
+        linesList_->addItems(lines.value());
+    } else {
+        readProblem_ = lines.errorMessage();
+        readProblemLabel_->setText(readProblem_);
+        readProblemLabel_->show();
+    }
+
+    connect(controls_.printButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(controls_.cancelButton, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        reject();
+    });
+    connect(controls_.zoomOutButton, &QPushButton::clicked, this, [this] { zoomBy(-2); });
+    connect(controls_.zoomInButton, &QPushButton::clicked, this, [this] { zoomBy(+2); });
+
+    setTabOrder(controls_.printButton, controls_.cancelButton);
+    setTabOrder(controls_.cancelButton, linesList_);
+    setTabOrder(linesList_, controls_.zoomOutButton);
+    setTabOrder(controls_.zoomOutButton, controls_.zoomInButton);
+    controls_.printButton->setFocus();
+    applyLayout();
+}
+
+void PlainPreviewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    applyLayout();
+}
+
+// The list fills the window but for its margins; the buttons keep to the bottom right corner.
+void PlainPreviewDialog::applyLayout() {
+    const int width = pixelsToTwips(this, frameGeometry().width());
+    const int height = pixelsToTwips(this, frameGeometry().height());
+    placeChildInTwips(linesList_, 100, 500, qMax(0, width - 400), qMax(0, height - 1600));
+    for (const ButtonColumn& column : buttonColumns)
+        placeChildInTwips(controls_.*column.member, width - column.fromRight, height - 900, buttonWidth,
+                          buttonHeight);
+    placeChildInTwips(readProblemLabel_, 240, height - 900, qMax(0, width - 5100 - 360), buttonHeight);
+}
+
+void PlainPreviewDialog::zoomBy(int points) {
+    QFont font = linesList_->font();
+    const int size = font.pointSize() + points;
+    if (size < smallestSize || size > largestSize)
+        return;
+    font.setPointSize(size);
+    linesList_->setFont(font);
+    applyLayout();
+}
+
+} // namespace tablino

@@ -1,0 +1,32 @@
+#include "sheetpreviewwindow.h"
+
+#include "station.h"
+#include "windowlook.h"
+#include "windowplacement.h"
+
+#include "drawing/previewimage.h"
+
+#include <QPainter>
+
+namespace tablino {
+
+SheetPreviewWindow::SheetPreviewWindow(const SheetKind& kind, const Station& station, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , kind_(kind)
+    , station_(station) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(kind.previewCaption));
+    // Without a colour of its own, the system's standard window background.
+    if (kind.previewBackground)
+        paintBackground(this, QColor(*kind.previewBackground));
+    placeInTwips(this, 0, 0, kind.preview.widthTwips, kind.preview.heightTwips);
+}
+
+void SheetPreviewWindow::paintEvent(QPaintEvent*) {
+    const MessageLines text = readSheetText(kind_, station_.folder, station_.current.textPath);
+    QPainter painter(this);
+    drawPreviewInside(painter, rect(), kind_.preview,
+                      [&](DrawingSurface& surface) { kind_.drawPreview(surface, text); });
+}
+
+} // namespace tablino

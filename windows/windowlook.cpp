@@ -1,0 +1,89 @@
+#include "windowlook.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+namespace tablino {
+
+namespace {
+
+// A small printer: paper tray, body with its slot, and the sheet that comes out.
+void drawPrinter(QPainter& painter) {
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(4.5, 1.5, 7, 5)); // paper going in
+    painter.setBrush(QColor(96, 96, 104));
+    painter.drawRect(QRectF(1.5, 6.5, 13, 6)); // body
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(4.5, 10.5, 7, 4)); // sheet coming out
+    painter.setPen(QPen(QColor(0, 160, 0), 1));
+    painter.drawPoint(QPointF(12.5, 8.5)); // power lamp
+}
+
+QPixmap drawn(int size, void (*draw)(QPainter&)) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, size > 16);
+    painter.scale(size / 16.0, size / 16.0);
+    draw(painter);
+    return pixmap;
+}
+
+// Whether the caption of every label, check box and button shows whole in the window's font.
+bool captionsFit(const QWidget* window) {
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        const bool captioned = qobject_cast<const QLabel*>(control) ||
+                               qobject_cast<const QCheckBox*>(control) ||
+                               qobject_cast<const QPushButton*>(control);
+        if (captioned && control->sizeHint().width() > control->width())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void fitFontToCaptions(QWidget* window) {
+    constexpr qreal smallestReadable = 7;
+    QFont font = window->font();
+    while (!captionsFit(window) && font.pointSizeF() - 0.5 >= smallestReadable) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        window->setFont(font);
+    }
+}
+
+void paintBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QIcon mainWindowIcon() {
+    // The printer with the station's antenna mast on it, radiating.
+    return QIcon(drawn(16, [](QPainter& painter) {
+        drawPrinter(painter);
+        painter.setPen(QPen(QColor(200, 0, 0), 1));
+        painter.drawLine(QPointF(2.5, 6), QPointF(2.5, 0.5));
+        painter.drawLine(QPointF(0.5, 1.5), QPointF(2.5, 3.5));
+        painter.drawLine(QPointF(4.5, 1.5), QPointF(2.5, 3.5));
+    }));
+}
+
+QIcon noticeIcon() {
+    // The printer with lines of text on the sheet that comes out.
+    return QIcon(drawn(32, [](QPainter& painter) {
+        drawPrinter(painter);
+        painter.setPen(QPen(Qt::black, 0.5));
+        for (double y : {12.0, 13.25})
+            painter.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+    }));
+}
+
+} // namespace tablino

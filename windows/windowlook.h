@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+class QWidget;
+
+namespace tablino {
+
+// Keeps the platform's dialog font, a little smaller where needed, so that every caption the window
+// shows when it is built (labels, check boxes, buttons) fits its fixed control.
+void fitFontToCaptions(QWidget* window);
+
+// The light grey of TABLINO's windows and notices.
+constexpr QRgb lightGrey = qRgb(224, 224, 224);
+
+// A window's (or label's) own background colour; labels and check boxes inside share it, text fields
+// keep their white.
+void paintBackground(QWidget* widget, const QColor& colour);
+
+// The main window's 16 x 16 icon and the printing notice's 32 x 32 one, drawn here.
+QIcon mainWindowIcon();
+QIcon noticeIcon();
+
+} // namespace tablino

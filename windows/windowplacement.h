@@ -1,0 +1,21 @@
+#pragma once
+
+#include "drawing/sheetlayouts.h"
+
+class QWidget;
+
+namespace tablino {
+
+// Twips to pixels by the logical DPI of the widget's screen; and back.
+int twipsToPixels(const QWidget* widget, int twips);
+int pixelsToTwips(const QWidget* widget, int pixels);
+
+// Outer geometry of a top-level window, frame included where the platform draws one. Until the
+// frame is known (before the window manager has framed the window) the whole size goes to the
+// inside; the inside is shrunk once, as soon as the frame appears.
+void placeInTwips(QWidget* window, int left, int top, int width, int height);
+
+// Geometry of a control inside its parent's client area.
+void placeChildInTwips(QWidget* child, int left, int top, int width, int height);
+
+} // namespace tablino
