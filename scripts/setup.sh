@@ -2,7 +2,8 @@
 # Installs what building and testing TABLINO needs, when it is missing, on Debian.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev fonts-liberation poppler-utils)
+packages=(cmake g++ make qt6-base-dev fonts-liberation poppler-utils
+    clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -66,10 +66,12 @@ qint16 fontSizeFrom(QString text) {
 }
 
 // One value, one line: a line break pasted into a field would shift every later value, so it is
-// written as a space; a comma or a leading quote is protected by quotes.
-QString asFileValue(QString value) {
+// written as a space; a comma, a leading quote or, in a text value, a leading space (which reading
+// skips) is protected by quotes. The size keeps the place of its sign unquoted: it reads as a number.
+QString asFileValue(QString value, bool text) {
     value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char('"')))
+    if (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char('"')) ||
+        (text && value.startsWith(QLatin1Char(' '))))
         return QLatin1Char('"') + value.replace(QLatin1String("\""), QLatin1String("\"\"")) +
                QLatin1Char('"');
     return value;
@@ -109,8 +111,8 @@ std::optional<Settings> parseSettings(const QByteArray& fileBytes) {
 
 QByteArray formatSettings(const QStringList& sixLines) {
     QByteArray bytes;
-    for (const QString& line : sixLines)
-        bytes += encode1252(asFileValue(line)) + "\r\n";
+    for (qsizetype i = 0; i < sixLines.size(); ++i)
+        bytes += encode1252(asFileValue(sixLines[i], i < valueCount - 1)) + "\r\n";
     return bytes;
 }
 

@@ -78,6 +78,8 @@ class TestSettings : public QObject {
         QTest::newRow("comma typed in") << QStringLiteral("RALLY,PROCIV");
         QTest::newRow("leading quote") << QStringLiteral("\"ALL");
         QTest::newRow("quotes and comma") << QStringLiteral("\"A\",B\"");
+        QTest::newRow("leading space") << QStringLiteral(" ALL");
+        QTest::newRow("only spaces") << QStringLiteral("   ");
     }
     void roundTrip() {
         QFETCH(QString, destinations);
