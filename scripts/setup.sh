@@ -2,8 +2,13 @@
 # Installs what building and testing TABLINO needs, when it is missing, on Debian.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev fonts-liberation poppler-utils
-    clang libclang-rt-14-dev)
+packages=(
+    cmake g++ make qt6-base-dev fonts-liberation poppler-utils
+    # fuzzing and sanitizers
+    clang libclang-rt-14-dev
+    # the Debian package and its checks
+    dpkg-dev desktop-file-utils appstream-util groff-base
+)
 missing=()
 for package in "${packages[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

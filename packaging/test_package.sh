@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build, unpacks it into a scratch root and checks what a station
+# would get: the files, the control fields, programs that run from the package alone, and entries that
+# the desktop's own validators accept.
+# Usage: test_package.sh CPACK BUILD-DIR SCRATCH-DIR VERSION
+# Exit status 77 (skipped) when a tool the check needs is missing; it names the tool.
+set -euo pipefail
+
+cpack=$1
+build=$2
+scratch=$3
+version=$4
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in dpkg-deb dpkg-shlibdeps; do
+    command -v "$tool" >/dev/null || skip "$tool manca (pacchetto dpkg-dev): il pacchetto Debian non si può costruire"
+done
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack non ha costruito il pacchetto"
+fi
+debs=("$scratch"/out/tablino_*.deb)
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "cpack non ha prodotto un solo tablino_*.deb: ${debs[*]}"
+deb=${debs[0]}
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = tablino ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), attesa $version"
+[ "$(field Section)" = hamradio ] || fail "Section: $(field Section)"
+depends=$(field Depends)
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation; do
+    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
+        fail "Depends non nomina $needed: $depends"
+done
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+share=$root/usr/share
+expected=(
+    usr/bin/tablino usr/bin/tablino-club usr/bin/tablino-prociv usr/bin/tablino-render usr/bin/tablino-feed
+    usr/share/applications/tablino.desktop
+    usr/share/applications/tablino-club.desktop
+    usr/share/applications/tablino-prociv.desktop
+    usr/share/tablino/tablino-autostart.desktop
+    usr/share/icons/hicolor/scalable/apps/tablino.svg
+    usr/share/metainfo/tablino.metainfo.xml
+)
+for size in 16 32 48 256; do
+    expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tablino.png")
+done
+for page in tablino tablino-club tablino-prociv tablino-render tablino-feed; do
+    expected+=("usr/share/man/it/man1/$page.1.gz")
+done
+for file in "${expected[@]}"; do
+    [ -s "$root/$file" ] || fail "manca nel pacchetto: /$file"
+done
+for program in tablino tablino-club tablino-prociv tablino-render tablino-feed; do
+    [ -x "$root/usr/bin/$program" ] || fail "/usr/bin/$program non è eseguibile"
+done
+[ ! -e "$root/etc/xdg/autostart" ] || fail "il pacchetto non deve avviare TABLINO da sé (/etc/xdg/autostart)"
+
+# Each PNG is the size its folder says.
+for size in 16 32 48 256; do
+    png=$share/icons/hicolor/${size}x${size}/apps/tablino.png
+    header=$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')
+    [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "$png non è ${size}x${size} (IHDR $header)"
+done
+
+# Every desktop entry starts a program the package holds.
+for entry in "$share"/applications/*.desktop "$share/tablino/tablino-autostart.desktop"; do
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    [ -x "$root/usr/bin/$program" ] || fail "$entry avvia $program, che il pacchetto non ha"
+    grep -qx 'Icon=tablino' "$entry" || fail "$entry non usa l'icona tablino"
+done
+
+# The installed tools work with the system's Qt alone: a message written as NODARIA writes it, drawn on
+# the PROCIV form and as plain text.
+export QT_QPA_PLATFORM=offscreen
+station=$scratch/station
+mkdir -p "$station"
+timeout 20 "$root/usr/bin/tablino-feed" send "$station" --to PROCIV --from QX1XYZ --title Prova \
+    --text "Richiesta di sacchi di sabbia" --number 7 >/dev/null || fail "tablino-feed send dal pacchetto non ha scritto"
+message=$station/mail/00000007.MES
+[ -s "$message" ] || fail "tablino-feed send non ha scritto $message"
+for kind in prociv testo; do
+    timeout 20 "$root/usr/bin/tablino-render" "$kind" "$message" "$scratch/$kind.pdf" ||
+        fail "tablino-render $kind dal pacchetto non ha disegnato la pagina"
+    [ "$(head -c 5 "$scratch/$kind.pdf")" = "%PDF-" ] || fail "tablino-render $kind non ha scritto un PDF"
+done
+
+missing=()
+if command -v pdftotext >/dev/null; then
+    pdftotext "$scratch/prociv.pdf" - | grep -q "MODULO MESSAGGIO" ||
+        fail "il PDF del modulo PROCIV non contiene MODULO MESSAGGIO"
+    pdftotext "$scratch/testo.pdf" - | grep -q "sacchi di sabbia" ||
+        fail "il PDF del testo non contiene il testo del messaggio"
+else
+    missing+=("pdftotext (poppler-utils): il testo del PDF non è controllato")
+fi
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$share"/applications/*.desktop "$share/tablino/tablino-autostart.desktop" ||
+        fail "desktop-file-validate rifiuta le voci"
+else
+    missing+=("desktop-file-validate (desktop-file-utils): le voci non sono validate")
+fi
+if command -v appstream-util >/dev/null; then
+    appstream-util validate-relax --nonet "$share/metainfo/tablino.metainfo.xml" ||
+        fail "appstream-util rifiuta il file metainfo"
+else
+    missing+=("appstream-util: il file metainfo non è validato")
+fi
+
+# Manual pages: the three real ones format without warnings, the two editions' pages lead to them.
+for page in tablino-club tablino-prociv; do
+    [ "$(zcat "$share/man/it/man1/$page.1.gz")" = ".so man1/tablino.1" ] || fail "$page.1 non rimanda a tablino.1"
+done
+if command -v groff >/dev/null && command -v preconv >/dev/null; then
+    for page in tablino tablino-render tablino-feed; do
+        warnings=$(zcat "$share/man/it/man1/$page.1.gz" | preconv | groff -man -ww -z -Tutf8 2>&1)
+        [ -z "$warnings" ] || fail "$page.1: $warnings"
+    done
+else
+    missing+=("groff: le pagine di manuale non sono formattate")
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+    printf 'manca %s\n' "${missing[@]}" >&2
+    skip "controlli non fatti per strumenti mancanti (vedi sopra)"
+fi
+echo "pacchetto $(basename "$deb") a posto; Depends: $depends"
