@@ -115,11 +115,18 @@ if command -v desktop-file-validate >/dev/null; then
 else
     missing+=("desktop-file-validate (desktop-file-utils): le voci non sono validate")
 fi
+metainfo=$share/metainfo/tablino.metainfo.xml
 if command -v appstream-util >/dev/null; then
-    appstream-util validate-relax --nonet "$share/metainfo/tablino.metainfo.xml" ||
-        fail "appstream-util rifiuta il file metainfo"
+    appstream-util validate-relax --nonet "$metainfo" || fail "appstream-util rifiuta il file metainfo"
 else
     missing+=("appstream-util: il file metainfo non è validato")
+fi
+# The id stays the desktop entry's name: TABLINO has no internet domain to build a reverse-DNS one from.
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --override cid-desktopapp-is-not-rdns=info "$metainfo" ||
+        fail "appstreamcli rifiuta il file metainfo"
+else
+    missing+=("appstreamcli (appstream): il file metainfo non è validato come lo legge Debian")
 fi
 
 # Manual pages: the three real ones format without warnings, the two editions' pages lead to them.
@@ -134,6 +141,18 @@ if command -v groff >/dev/null && command -v preconv >/dev/null; then
 else
     missing+=("groff: le pagine di manuale non sono formattate")
 fi
+
+# Once a program answers --help, its help names every option its manual page's synopsis names.
+for page in tablino tablino-render tablino-feed; do
+    if help=$(cd "$scratch" && timeout 5 "$root/usr/bin/$page" --help 2>&1); then
+        for option in $(zcat "$share/man/it/man1/$page.1.gz" | sed -n '/^\.SH SINTESI/,/^\.SH DESCRIZIONE/p' |
+            grep -o '\\-\\-[a-z]*' | sed 's/[\]//g' | grep -vx -e --help | sort -u); do
+            grep -q -e "$option" <<<"$help" || fail "$page --help non nomina $option, che il manuale descrive"
+        done
+    else
+        echo "nota: $page non risponde ancora a --help; il confronto con il manuale è saltato" >&2
+    fi
+done
 
 if [ ${#missing[@]} -gt 0 ]; then
     printf 'manca %s\n' "${missing[@]}" >&2

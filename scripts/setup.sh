@@ -7,7 +7,7 @@ packages=(
     # fuzzing and sanitizers
     clang libclang-rt-14-dev
     # the Debian package and its checks
-    dpkg-dev desktop-file-utils appstream-util groff-base
+    dpkg-dev desktop-file-utils appstream-util appstream groff-base
 )
 missing=()
 for package in "${packages[@]}"; do
