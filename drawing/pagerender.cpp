@@ -29,14 +29,14 @@ struct PageArea {
 
 // The plain listing with the default settings' header lines, margin and font.
 Result<QString> drawPlainPage(QPainter& painter, const PageArea& page, const QString& messageFile) {
-    const Result<QStringList> lines = readTextFileLines(messageFile);
-    if (!lines)
-        return lines.failure();
+    const Result<TextLines> text = readTextFileLines(messageFile);
+    if (!text)
+        return text.failure();
     const PlainLayout layout{QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Courier New"), 10};
-    const Status drawn = drawPlainListing(painter, page.area, lines.value(), layout, page.newPage);
+    const Status drawn = drawPlainListing(painter, page.area, text.value().lines, layout, page.newPage);
     if (!drawn)
         return drawn.failure();
-    return QString();
+    return text.value().warnings.join(QStringLiteral("; "));
 }
 
 // A sheet kind's printed page, or the plain listing where there is no kind.

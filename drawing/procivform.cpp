@@ -218,12 +218,14 @@ constexpr RenderingStyle previewStyle{1, false, 1};
 } // namespace
 
 // A missing or short text still gives a form: the lines that exist, the rest empty.
-ProcivEntries procivEntriesFrom(const Result<QStringList>& read, const QString& name) {
+ProcivEntries procivEntriesFrom(const Result<TextLines>& read, const QString& name) {
     if (!read)
         return {{}, read.errorMessage()};
-    ProcivEntries entries{read.value(), {}};
+    ProcivEntries entries{read.value().lines, {}};
+    QStringList warnings = read.value().warnings;
     if (entries.lines.size() < procivEntryCount)
-        entries.warning = shortTextWarning(name, entries.lines.size(), procivEntryCount);
+        warnings << shortTextWarning(name, entries.lines.size(), procivEntryCount);
+    entries.warning = warnings.join(QStringLiteral("; "));
     return entries;
 }
 

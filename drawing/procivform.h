@@ -3,6 +3,7 @@
 #include "drawingsurface.h"
 #include "sheetlayouts.h"
 #include "station/result.h"
+#include "station/stationfiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ struct ProcivEntries {
 ProcivEntries readProcivEntries(const QString& stationFolder, const QString& textPath);
 // The same from lines already read (at most procivEntryCount) or the reason they could not be; `name`
 // is the text's name in the warning. A missing or short text still gives a form.
-ProcivEntries procivEntriesFrom(const Result<QStringList>& read, const QString& name);
+ProcivEntries procivEntriesFrom(const Result<TextLines>& read, const QString& name);
 // The same from an ordinary file path (the page renderer's message files).
 ProcivEntries readProcivEntriesFromFile(const QString& hostPath);
 

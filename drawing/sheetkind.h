@@ -7,6 +7,7 @@
 #include "station/edition.h"
 #include "station/result.h"
 #include "station/servercycle.h"
+#include "station/stationfiles.h"
 
 #include <QColor>
 #include <QString>
@@ -19,7 +20,7 @@ namespace tablino {
 // A sheet's message text as read: the lines the sheet needs, or why there are none, and the name the
 // warnings give the text.
 struct MessageLines {
-    Result<QStringList> lines;
+    Result<TextLines> lines;
     QString name;
 };
 

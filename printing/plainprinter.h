@@ -10,9 +10,8 @@
 
 namespace tablino {
 
-// Prints the message text line by line with header lines and left margin; returns where the
-// pages went (printer name or PDF file).
-Result<QString> printPlain(const PrintTarget& target, const QString& stationFolder,
+// Prints the message text line by line with header lines and left margin.
+Result<Printed> printPlain(const PrintTarget& target, const QString& stationFolder,
                            const CurrentMessage& message, const PlainLayout& layout);
 
 } // namespace tablino

@@ -13,6 +13,13 @@
 
 namespace tablino {
 
+// Where a job's pages went (a printer name or a PDF file), and what was missing from or left out of
+// its message text (empty when nothing).
+struct Printed {
+    QString where;
+    QString warning;
+};
+
 // Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
 // or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).
 class PrintTarget {

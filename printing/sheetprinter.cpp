@@ -4,8 +4,8 @@
 
 namespace tablino {
 
-Result<SheetPrinted> printSheet(const PrintTarget& target, qint32 number, const SheetKind& kind,
-                                const MessageLines& text) {
+Result<Printed> printSheet(const PrintTarget& target, qint32 number, const SheetKind& kind,
+                           const MessageLines& text) {
     Result<PrintJob> job = target.newJob(number, kind.job);
     if (!job)
         return job.failure();
@@ -18,7 +18,7 @@ Result<SheetPrinted> printSheet(const PrintTarget& target, qint32 number, const 
     });
     if (!printed)
         return printed.failure();
-    return SheetPrinted{job.value().where, warning};
+    return Printed{job.value().where, warning};
 }
 
 } // namespace tablino

@@ -95,13 +95,18 @@ Reading readLines(const QStringList& lines) {
 
 } // namespace
 
-RallySheetData rallySheetFrom(const Result<QStringList>& read, const QString& name) {
-    Reading reading = readLines(read ? read.value() : QStringList());
+RallySheetData rallySheetFrom(const Result<TextLines>& read, const QString& name) {
     if (!read) {
-        reading.sheet.warning = read.errorMessage();
-    } else if (read.value().size() < reading.linesNeeded) {
-        reading.sheet.warning = shortTextWarning(name, read.value().size(), reading.linesNeeded);
+        RallySheetData sheet = readLines({}).sheet;
+        sheet.warning = read.errorMessage();
+        return sheet;
     }
+    const QStringList& lines = read.value().lines;
+    Reading reading = readLines(lines);
+    QStringList warnings = read.value().warnings;
+    if (lines.size() < reading.linesNeeded)
+        warnings << shortTextWarning(name, lines.size(), reading.linesNeeded);
+    reading.sheet.warning = warnings.join(QStringLiteral("; "));
     return reading.sheet;
 }
 

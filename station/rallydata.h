@@ -1,6 +1,7 @@
 #pragma once
 
 #include "result.h"
+#include "stationfiles.h"
 
 #include <QList>
 #include <QString>
@@ -49,7 +50,7 @@ struct RallySheetData {
 RallySheetData readRallySheet(const QString& stationFolder, const QString& textPath);
 // The same from lines already read (at most rallyLineCount) or the reason they could not be; `name`
 // is the text's name in the warning.
-RallySheetData rallySheetFrom(const Result<QStringList>& read, const QString& name);
+RallySheetData rallySheetFrom(const Result<TextLines>& read, const QString& name);
 // The same from an ordinary file path (the page renderer's message files).
 RallySheetData readRallySheetFromFile(const QString& hostPath);
 // The same from lines already read (no warning).

@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tablino {
 
 namespace {
@@ -19,6 +26,133 @@ QString matchingEntry(const QString& folder, const QString& name) {
             return entry;
     }
     return name;
+}
+
+QString textName(const QString& textPath) {
+    return QStringLiteral("Il testo del messaggio %1").arg(textPath);
+}
+
+// Links are followed: a text may be a link within the station, never one to a file elsewhere.
+bool liesInside(const QString& path, const QString& folder) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || root.isEmpty())
+        return false;
+    const QString relative = QDir(root).relativeFilePath(real);
+    return relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../")) &&
+           !QDir::isAbsolutePath(relative);
+}
+
+// Opened without waiting, and checked once open, so that a FIFO or device put in a text's place can
+// neither hang the tick nor be read.
+Status openRegularFile(QFile& file, const QString& path, const QString& name) {
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return Failure{name + QStringLiteral(" non si può leggere")};
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(handle);
+        return Failure{name + QStringLiteral(" non è un file normale")};
+    }
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return Failure{name + QStringLiteral(" non si può leggere")};
+    }
+    return success();
+}
+
+Status checkRegularFile(const QString& path, const QString& name) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Failure{name + QStringLiteral(" non esiste")};
+    if (!info.isFile())
+        return Failure{name + QStringLiteral(" non è un file normale")};
+    return success();
+}
+
+// The line-end rule within the bounds; `name` introduces the warnings.
+Result<TextLines> readLines(QFile& file, const QString& name, int maxLines) {
+    const int lineLimit = maxLines >= 0 ? maxLines : listingLineLimit;
+    TextLines text;
+    QByteArray line;
+    bool lineBegun = false;
+    bool lineCut = false;
+    int cutLines = 0;
+    bool afterCr = false; // a CR ended the last line; a LF right after it belongs to that line end
+    bool moreLines = false;
+    qint64 bytesRead = 0;
+    const auto endLine = [&] {
+        text.lines.append(decode1252(line));
+        line.clear();
+        lineBegun = false;
+        lineCut = false;
+    };
+
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    while (!moreLines && bytesRead < textByteLimit) {
+        const qint64 got =
+            file.read(buffer.data(), std::min<qint64>(buffer.size(), textByteLimit - bytesRead));
+        if (got <= 0)
+            break;
+        bytesRead += got;
+        const char* at = buffer.constData();
+        const char* const end = at + got;
+        while (at < end) {
+            if (afterCr) {
+                afterCr = false;
+                if (*at == '\n') {
+                    ++at;
+                    continue;
+                }
+            }
+            if (!lineBegun && text.lines.size() >= lineLimit) {
+                moreLines = true;
+                break;
+            }
+            lineBegun = true;
+            const auto* cr = static_cast<const char*>(std::memchr(at, '\r', end - at));
+            const char* const stop = cr ? cr : end;
+            const qsizetype room = longestTextLine - line.size();
+            if (stop - at > room && !lineCut) {
+                lineCut = true;
+                ++cutLines;
+            }
+            line.append(at, std::min<qsizetype>(stop - at, room));
+            at = stop;
+            if (cr) {
+                ++at;
+                afterCr = true;
+                endLine();
+            }
+        }
+    }
+    if (file.error() != QFileDevice::NoError)
+        return Failure{name + QStringLiteral(" non si può leggere")};
+    char oneMore = 0;
+    const bool moreBytes = !moreLines && bytesRead >= textByteLimit && file.read(&oneMore, 1) == 1;
+    if (lineBegun)
+        endLine();
+
+    if (cutLines > 0)
+        text.warnings << name + QStringLiteral(" ha righe oltre %1 caratteri (%2): tagliate")
+                                    .arg(longestTextLine)
+                                    .arg(cutLines);
+    if (moreLines && maxLines < 0)
+        text.warnings
+            << name + QStringLiteral(" ha più di %1 righe: lette solo le prime %1").arg(listingLineLimit);
+    if (moreBytes)
+        text.warnings << name + QStringLiteral(" supera %1 MB: letti solo i primi %1 MB")
+                                    .arg(textByteLimit / (1024 * 1024));
+    return text;
+}
+
+Result<TextLines> readRegularFile(const QString& path, const QString& name, int maxLines) {
+    if (const Status regular = checkRegularFile(path, name); !regular)
+        return regular.failure();
+    QFile file;
+    if (const Status opened = openRegularFile(file, path, name); !opened)
+        return opened.failure();
+    return readLines(file, name, maxLines);
 }
 
 } // namespace
@@ -35,48 +169,16 @@ bool messageTextExists(const QString& stationFolder, const QString& textPath) {
     return QFileInfo(stationFilePath(stationFolder, textPath)).isFile();
 }
 
-Result<QStringList> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
-    const QString what = QStringLiteral("Il testo del messaggio %1").arg(textPath);
+Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
+    const QString name = textName(textPath);
     const QString path = stationFilePath(stationFolder, textPath);
-    if (!QFileInfo(path).isFile())
-        return Failure{what + QStringLiteral(" non esiste")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure{what + QStringLiteral(" non si può leggere")};
-
-    QStringList lines;
-    QByteArray line;
-    bool afterCr = false; // a CR ended the last line; a LF right after it belongs to that line end
-    while (maxLines < 0 || lines.size() < maxLines) {
-        const QByteArray chunk = file.read(4096);
-        if (chunk.isEmpty())
-            break;
-        for (const char byte : chunk) {
-            if (afterCr && byte == '\n') {
-                afterCr = false;
-                continue;
-            }
-            afterCr = byte == '\r';
-            if (afterCr) {
-                lines.append(decode1252(line));
-                line.clear();
-                if (lines.size() == maxLines)
-                    break;
-            } else {
-                line.append(byte);
-            }
-        }
-    }
-    if (file.error() != QFileDevice::NoError)
-        return Failure{what + QStringLiteral(" non si può leggere")};
-    if (!line.isEmpty() && (maxLines < 0 || lines.size() < maxLines))
-        lines.append(decode1252(line));
-    return lines;
+    if (QFileInfo::exists(path) && !liesInside(path, stationFolder))
+        return Failure{name + QStringLiteral(" non è un file della stazione")};
+    return readRegularFile(path, name, maxLines);
 }
 
-Result<QStringList> readTextFileLines(const QString& hostPath, int maxLines) {
-    const QFileInfo file(hostPath);
-    return readMessageLines(file.absolutePath(), file.fileName(), maxLines);
+Result<TextLines> readTextFileLines(const QString& hostPath, int maxLines) {
+    return readRegularFile(hostPath, textName(QFileInfo(hostPath).fileName()), maxLines);
 }
 
 QString shortTextWarning(const QString& name, qsizetype lines, int linesNeeded) {

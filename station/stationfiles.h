@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace tablino {
 
@@ -14,12 +15,26 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
 
 bool messageTextExists(const QString& stationFolder, const QString& textPath);
 
+// A text comes from the radio network, so every read is bounded: a line keeps its first 64 KiB, a
+// read stops after 20 MB, a plain listing after 10,000 lines.
+constexpr qsizetype longestTextLine = 64 * 1024;
+constexpr qint64 textByteLimit = 20 * 1024 * 1024;
+constexpr int listingLineLimit = 10000;
+
+// The lines read and what the bounds left out (empty when nothing).
+struct TextLines {
+    QStringList lines;
+    QStringList warnings;
+};
+
 // The lines of a message text: a line ends at CR LF or at a lone CR (a lone LF is part of the line),
-// a last line without line end counts; reading stops after maxLines lines when maxLines >= 0.
-Result<QStringList> readMessageLines(const QString& stationFolder, const QString& textPath,
-                                     int maxLines = -1);
-// The same for a message text given by its host path (a file handed to the page renderer).
-Result<QStringList> readTextFileLines(const QString& hostPath, int maxLines = -1);
+// a last line without line end counts. With maxLines >= 0 reading stops after that many lines, as a
+// sheet needs; otherwise after listingLineLimit lines, with a warning when there is more. Only a
+// regular file inside the station folder (links followed) is read.
+Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines = -1);
+// The same for a regular file the user names by its host path (a file handed to the page renderer),
+// wherever it lies.
+Result<TextLines> readTextFileLines(const QString& hostPath, int maxLines = -1);
 
 // What a sheet reports when its message text ends before the lines it reads.
 QString shortTextWarning(const QString& name, qsizetype lines, int linesNeeded);

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tablino;
 
 class TestMessageDirectory : public QObject {
@@ -139,7 +141,8 @@ class TestMessageDirectory : public QObject {
         QFETCH(QStringList, lines);
         StationFixture station;
         station.writeFile(QStringLiteral("mail/00000001.MES"), bytes);
-        QCOMPARE(readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES")).value(), lines);
+        QCOMPARE(readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES")).value().lines,
+                 lines);
     }
 
     void lineEndAcrossReadBlocks() {
@@ -148,7 +151,7 @@ class TestMessageDirectory : public QObject {
         bytes += "\r\nb";
         station.writeFile(QStringLiteral("mail/00000001.MES"), bytes);
         const QStringList lines =
-            readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES")).value();
+            readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES")).value().lines;
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[1], QStringLiteral("b"));
     }
@@ -156,14 +159,116 @@ class TestMessageDirectory : public QObject {
     void readingStopsAtMaxLines() {
         StationFixture station;
         station.writeFile(QStringLiteral("mail/00000001.MES"), "1\r\n2\r\n3\r\n4");
-        QCOMPARE(readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES"), 2).value(),
+        QCOMPARE(readMessageLines(station.folder(), QStringLiteral("mail\\00000001.MES"), 2).value().lines,
                  (QStringList{"1", "2"}));
+    }
+
+    // Texts come from the radio network: whatever their size or shape, a read keeps to its bounds and
+    // says what it left out.
+    void readingKeepsToBounds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("nulsAfter"); // the file is then extended with NULs to this size
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("firstLineLength");
+        QTest::addColumn<QStringList>("warnings");
+        const QByteArray longLine = QByteArray(70000, 'a') + "\r\nb";
+        QTest::newRow("line cut at 64 KiB")
+            << longLine << qint64(0) << -1 << 2 << 65536
+            << QStringList{
+                   "Il testo del messaggio mail\\00000001.MES ha righe oltre 65536 caratteri (1): tagliate"};
+        QTest::newRow("sheet line cut too")
+            << longLine << qint64(0) << 36 << 2 << 65536 << QStringList{"tagliate"};
+        QByteArray manyLines;
+        for (int i = 0; i < 10001; ++i)
+            manyLines += "x\r\n";
+        QTest::newRow("listing stops after 10000 lines")
+            << manyLines << qint64(0) << -1 << 10000 << 1
+            << QStringList{"Il testo del messaggio mail\\00000001.MES ha più di 10000 righe: lette solo le "
+                           "prime 10000"};
+        QTest::newRow("10000 lines whole")
+            << manyLines.left(manyLines.size() - 3) << qint64(0) << -1 << 10000 << 1 << QStringList{};
+        QTest::newRow("sheet stops at its lines without a word")
+            << manyLines << qint64(0) << 36 << 36 << 1 << QStringList{};
+        QTest::newRow("200 MB without line ends, sheet")
+            << QByteArray("a") << qint64(200) * 1024 * 1024 << 36 << 1 << 65536
+            << QStringList{
+                   "tagliate",
+                   "Il testo del messaggio mail\\00000001.MES supera 20 MB: letti solo i primi 20 MB"};
+        QTest::newRow("200 MB without line ends, listing")
+            << QByteArray("a") << qint64(200) * 1024 * 1024 << -1 << 1 << 65536
+            << QStringList{"tagliate", "supera 20 MB"};
+        QTest::newRow("20 MB whole") << QByteArray("a\r") << qint64(textByteLimit) << -1 << 2 << 1
+                                     << QStringList{"tagliate"};
+    }
+    void readingKeepsToBounds() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, nulsAfter);
+        QFETCH(int, maxLines);
+        QFETCH(int, lineCount);
+        QFETCH(int, firstLineLength);
+        QFETCH(QStringList, warnings);
+        StationFixture station;
+        station.writeFile(QStringLiteral("mail/00000001.MES"), bytes);
+        if (nulsAfter > 0)
+            QVERIFY(QFile::resize(station.folder() + QStringLiteral("/mail/00000001.MES"), nulsAfter));
+        const Result<TextLines> text = readMessageLines(station.folder(), messageTextPath(1), maxLines);
+        QVERIFY2(text.ok(), qPrintable(text.errorMessage()));
+        QCOMPARE(text.value().lines.size(), lineCount);
+        QCOMPARE(text.value().lines[0].size(), firstLineLength);
+        QCOMPARE(text.value().warnings.size(), warnings.size());
+        for (qsizetype i = 0; i < warnings.size(); ++i)
+            QVERIFY2(text.value().warnings[i].contains(warnings[i]), qPrintable(text.value().warnings[i]));
+    }
+
+    // Only a regular file inside the station is a message text.
+    void textsThatAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("folder") << "folder"
+                                << "non è un file normale";
+        QTest::newRow("FIFO") << "fifo"
+                              << "non è un file normale";
+        QTest::newRow("link to /etc/passwd") << "/etc/passwd"
+                                             << "non è un file della stazione";
+        QTest::newRow("link to /proc/self/environ") << "/proc/self/environ"
+                                                    << "non è un file della stazione";
+        QTest::newRow("link to a folder outside") << "/tmp"
+                                                  << "non è un file della stazione";
+    }
+    void textsThatAreRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        StationFixture station;
+        QVERIFY(QDir().mkpath(station.folder() + QStringLiteral("/mail")));
+        const QString path = station.folder() + QStringLiteral("/mail/00000001.MES");
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(kind, path));
+        for (const int maxLines : {-1, 36}) {
+            const Result<TextLines> text = readMessageLines(station.folder(), messageTextPath(1), maxLines);
+            QVERIFY(!text.ok());
+            QCOMPARE(text.errorMessage(),
+                     QStringLiteral("Il testo del messaggio mail\\00000001.MES ") + problem);
+        }
+    }
+
+    void linkWithinTheStationIsRead() {
+        StationFixture station;
+        station.writeFile(QStringLiteral("archive/kept.txt"), "ciao\r\n");
+        QVERIFY(QDir().mkpath(station.folder() + QStringLiteral("/mail")));
+        QVERIFY(QFile::link(QStringLiteral("../archive/kept.txt"),
+                            station.folder() + QStringLiteral("/mail/00000001.MES")));
+        QCOMPARE(readMessageLines(station.folder(), messageTextPath(1)).value().lines, QStringList{"ciao"});
     }
 
     void namesMatchedRegardlessOfCase() {
         StationFixture station;
         station.writeFile(QStringLiteral("MAIL/00000123.mes"), "ciao\r\n");
-        QCOMPARE(readMessageLines(station.folder(), messageTextPath(123)).value(), QStringList{"ciao"});
+        QCOMPARE(readMessageLines(station.folder(), messageTextPath(123)).value().lines, QStringList{"ciao"});
         station.writeFile(QStringLiteral("System/NODARIA.DMS"), encodeRecord({5, "ALL", "", "", ""}));
         MessageDirectory directory(station.folder());
         QCOMPARE(directory.record(1).value().number, 5);
@@ -171,7 +276,7 @@ class TestMessageDirectory : public QObject {
 
     void missingTextSaysWhich() {
         StationFixture station;
-        const Result<QStringList> lines = readMessageLines(station.folder(), messageTextPath(123));
+        const Result<TextLines> lines = readMessageLines(station.folder(), messageTextPath(123));
         QVERIFY(!lines.ok());
         QCOMPARE(lines.errorMessage(),
                  QStringLiteral("Il testo del messaggio mail\\00000123.MES non esiste"));
@@ -186,10 +291,10 @@ class TestMessageDirectory : public QObject {
     void samplesLaidOutByPosition() {
         StationFixture station;
         QVERIFY(createDemoStation(station.folder()).ok());
-        const QStringList prociv = readMessageLines(station.folder(), messageTextPath(1)).value();
+        const QStringList prociv = readMessageLines(station.folder(), messageTextPath(1)).value().lines;
         QCOMPARE(prociv.size(), 36);
         QCOMPARE(prociv[18], QStringLiteral("C.O.M. Nizza Monferrato")); // DA
-        const QStringList rally = readMessageLines(station.folder(), messageTextPath(2)).value();
+        const QStringList rally = readMessageLines(station.folder(), messageTextPath(2)).value().lines;
         QCOMPARE(rally[1].mid(47, 2), QStringLiteral("03"));         // sheet
         QCOMPARE(rally[3].mid(47, 2), QStringLiteral("07"));         // stage
         QCOMPARE(rally[5].mid(8, 10), QStringLiteral("12/05/2024")); // date

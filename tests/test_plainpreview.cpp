@@ -4,6 +4,7 @@
 #include "windows/plainpreviewdialog.h"
 #include "windows/station.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -88,6 +89,19 @@ class TestPlainPreview : public QObject {
         QVERIFY(!form.readProblem().isEmpty());
         QVERIFY(!control<QLabel>(form, "readProblemLabel")->isHidden());
         QCOMPARE(control<QLabel>(form, "readProblemLabel")->text(), form.readProblem());
+    }
+
+    // The preview reads the text within the same bounds as the printed listing, and says what it left out.
+    void aHugeTextShowsItsBoundsAndSaysSo() {
+        const QString path = fixture_->folder() + QStringLiteral("/mail/00000007.MES");
+        fixture_->writeFile(QStringLiteral("mail/00000007.MES"), QByteArray(70000, 'a') + "\r\n");
+        QVERIFY(QFile::resize(path, qint64(200) * 1024 * 1024));
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QCOMPARE(control<QListWidget>(form, "linesList")->count(), 2);
+        QCOMPARE(control<QListWidget>(form, "linesList")->item(1)->text().size(), 65536);
+        QVERIFY2(form.readProblem().contains(QStringLiteral("supera 20 MB")), qPrintable(form.readProblem()));
+        QVERIFY(form.readProblem().contains(QStringLiteral("tagliate")));
+        QVERIFY(!control<QLabel>(form, "readProblemLabel")->isHidden());
     }
 
     void zoom_data() {

@@ -89,11 +89,11 @@ class TestPlainPrinter : public QObject {
         current.number = 123;
         current.textPath = messageTextPath(123);
 
-        const Result<QString> printed = printPlain(*target, station->folder(), current, layout("3", " 4"));
+        const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", " 4"));
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
-        QCOMPARE(printed.value(), QDir(pdfFolder()).filePath(QStringLiteral("00000123-TESTO.pdf")));
+        QCOMPARE(printed.value().where, QDir(pdfFolder()).filePath(QStringLiteral("00000123-TESTO.pdf")));
 
-        const QList<Page> pages = pdfPages(printed.value());
+        const QList<Page> pages = pdfPages(printed.value().where);
         QVERIFY(pages.size() > 1);
         for (const Page& page : pages)
             QVERIFY(!page.isEmpty()); // no blank page, in particular none after the last line
@@ -114,7 +114,7 @@ class TestPlainPrinter : public QObject {
 
         // Read back as text: every line once, in order, over the pages; the last page ends with the
         // last line and there is no blank page.
-        QStringList pageTexts = layoutText(printed.value()).split(QLatin1Char('\f'));
+        QStringList pageTexts = layoutText(printed.value().where).split(QLatin1Char('\f'));
         if (pageTexts.back().trimmed().isEmpty())
             pageTexts.removeLast(); // what follows the last page's form feed
         QCOMPARE(pageTexts.size(), pages.size());
@@ -157,10 +157,10 @@ class TestPlainPrinter : public QObject {
         QFETCH(QString, margin);
         QFETCH(int, headerLines);
         QFETCH(int, marginSpaces);
-        const Result<QString> printed =
+        const Result<Printed> printed =
             printPlain(*target, station->folder(), message("WWWW\r\nW"), layout(header, margin));
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
-        const Page page = pdfPages(printed.value()).value(0);
+        const Page page = pdfPages(printed.value().where).value(0);
         QCOMPARE(page.size(), 2);
         const double step = page[1].y - page[0].y;
         const double column = 6.0; // 10-point Liberation Mono advances 0.6 em
@@ -183,7 +183,7 @@ class TestPlainPrinter : public QObject {
         QFETCH(QString, header);
         QFETCH(QString, margin);
         QFETCH(QString, problem);
-        const Result<QString> printed =
+        const Result<Printed> printed =
             printPlain(*target, station->folder(), message("testo"), layout(header, margin));
         QVERIFY(!printed.ok());
         QCOMPARE(printed.errorMessage(), problem);
@@ -194,15 +194,16 @@ class TestPlainPrinter : public QObject {
         CurrentMessage current;
         current.number = 5;
         current.textPath = messageTextPath(5);
-        const Result<QString> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
+        const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
         QCOMPARE(printed.errorMessage(),
                  QStringLiteral("Il testo del messaggio mail\\00000005.MES non esiste"));
     }
 
     void filesNeverOverwritten() {
         const CurrentMessage current = message("testo");
-        const QString first = printPlain(*target, station->folder(), current, layout("0", "0")).value();
-        const QString second = printPlain(*target, station->folder(), current, layout("0", "0")).value();
+        const QString first = printPlain(*target, station->folder(), current, layout("0", "0")).value().where;
+        const QString second =
+            printPlain(*target, station->folder(), current, layout("0", "0")).value().where;
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("00000123-TESTO.pdf"));
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("00000123-TESTO-2.pdf"));
         QCOMPARE(pdfPages(first).size(), 1);

@@ -25,7 +25,7 @@ class TestProcivWindows : public QObject {
         if (!canReadPdfText())
             QSKIP("pdftotext is not installed");
         Station station = stationWithMessage(Edition::Main, 123);
-        const Result<SheetPrinted> printed = SheetPrintingWindow::open(procivSheet(), station);
+        const Result<Printed> printed = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
         QCOMPARE(printed.value().where, fixture_->pdfPath(QStringLiteral("00000123-PROCIV.pdf")));
         QVERIFY(printed.value().warning.isEmpty());
@@ -74,8 +74,8 @@ class TestProcivWindows : public QObject {
 
     void twoRequestsGiveTwoPages() {
         Station station = stationWithMessage(Edition::Main, 123);
-        const Result<SheetPrinted> first = SheetPrintingWindow::open(procivSheet(), station);
-        const Result<SheetPrinted> second = SheetPrintingWindow::open(procivSheet(), station);
+        const Result<Printed> first = SheetPrintingWindow::open(procivSheet(), station);
+        const Result<Printed> second = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY(first.ok() && second.ok());
         QVERIFY(first.value().where != second.value().where);
         QVERIFY(QFile::exists(first.value().where) && QFile(first.value().where).size() > 0);
@@ -86,7 +86,7 @@ class TestProcivWindows : public QObject {
     void missingTextStillPrintsTheForm() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
-        const Result<SheetPrinted> printed = SheetPrintingWindow::open(procivSheet(), station);
+        const Result<Printed> printed = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY(printed.ok());
         QVERIFY(QFile(printed.value().where).size() > 0);
         QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
@@ -100,7 +100,7 @@ class TestProcivWindows : public QObject {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
-        const Result<SheetPrinted> printed = SheetPrintingWindow::open(procivSheet(), station);
+        const Result<Printed> printed = SheetPrintingWindow::open(procivSheet(), station);
         QVERIFY(!printed.ok());
         QVERIFY(!printed.errorMessage().isEmpty());
         QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 1); // shown all the same, and closes itself

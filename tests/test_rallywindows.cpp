@@ -40,7 +40,7 @@ class TestRallyWindows : public QObject {
         if (!canReadPdfText())
             QSKIP("pdftotext is not installed");
         Station station = stationWithMessage(edition, 123);
-        const Result<SheetPrinted> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
+        const Result<Printed> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
         QCOMPARE(printed.value().where, fixture_->pdfPath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY2(printed.value().warning.isEmpty(), qPrintable(printed.value().warning));
@@ -95,8 +95,8 @@ class TestRallyWindows : public QObject {
 
     void twoRequestsGiveTwoPages() {
         Station station = stationWithMessage(Edition::Main, 123);
-        const Result<SheetPrinted> first = SheetPrintingWindow::open(rallySheet(station.edition), station);
-        const Result<SheetPrinted> second = SheetPrintingWindow::open(rallySheet(station.edition), station);
+        const Result<Printed> first = SheetPrintingWindow::open(rallySheet(station.edition), station);
+        const Result<Printed> second = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY(first.ok() && second.ok());
         QCOMPARE(first.value().where, fixture_->pdfPath(QStringLiteral("00000123-RALLY.pdf")));
         QVERIFY(second.value().where != first.value().where);
@@ -108,7 +108,7 @@ class TestRallyWindows : public QObject {
     void missingTextStillPrintsTheSheet() {
         Station station = stationWithMessage(Edition::Main, 123);
         station.current.textPath = messageTextPath(999);
-        const Result<SheetPrinted> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
+        const Result<Printed> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY(printed.ok());
         QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
                  qPrintable(printed.value().warning));
@@ -123,7 +123,7 @@ class TestRallyWindows : public QObject {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         station.printTarget.useFolder(blocker.fileName()); // a file, not a folder
-        const Result<SheetPrinted> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
+        const Result<Printed> printed = SheetPrintingWindow::open(rallySheet(station.edition), station);
         QVERIFY(!printed.ok());
         QVERIFY(!printed.errorMessage().isEmpty());
     }

@@ -11,7 +11,7 @@ namespace tablino {
 
 namespace {
 
-Dispatched fromSheet(const Result<SheetPrinted>& printed) {
+Dispatched fromPrinted(const Result<Printed>& printed) {
     Dispatched outcome;
     if (!printed) {
         outcome.failures << printed.errorMessage();
@@ -72,7 +72,7 @@ Dispatched Dispatcher::printSheet(const SheetKind& kind, Handover handover, bool
         closePreviews();
     if (preview && hasPreview)
         showPreview(kind, handover);
-    return fromSheet(SheetPrintingWindow::open(kind, station_));
+    return fromPrinted(SheetPrintingWindow::open(kind, station_));
 }
 
 Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFields& fields) {
@@ -99,12 +99,11 @@ Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFi
     }
     const PlainLayout layout{fields.headerLines, fields.leftMargin, station_.settings.fontName,
                              station_.settings.fontSize};
-    const Result<QString> printed =
-        tablino::printPlain(station_.printTarget, station_.folder, station_.current, layout);
-    if (printed)
-        outcome.where = printed.value();
-    else
-        outcome.failures << printed.errorMessage();
+    const Dispatched printed =
+        fromPrinted(tablino::printPlain(station_.printTarget, station_.folder, station_.current, layout));
+    outcome.where = printed.where;
+    outcome.failures << printed.failures;
+    outcome.warnings << printed.warnings;
     return outcome;
 }
 

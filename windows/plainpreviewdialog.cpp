@@ -80,11 +80,14 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
                  pixelsToTwips(this, screen.height()) - 800);
     controls_.headerLabel->setText(headerLine(message));
 
-    const Result<QStringList> lines = readMessageLines(stationFolder, message.textPath);
-    if (lines) {
-        linesList_->addItems(lines.value());
+    const Result<TextLines> text = readMessageLines(stationFolder, message.textPath);
+    if (text) {
+        linesList_->addItems(text.value().lines);
+        readProblem_ = text.value().warnings.join(QStringLiteral("; "));
     } else {
-        readProblem_ = lines.errorMessage();
+        readProblem_ = text.errorMessage();
+    }
+    if (!readProblem_.isEmpty()) {
         readProblemLabel_->setText(readProblem_);
         readProblemLabel_->show();
     }

@@ -20,11 +20,11 @@ SheetPrintingWindow::SheetPrintingWindow(const SheetKind& kind, const Station& s
     showMessage(station.current.number, station.current.title);
 }
 
-Result<SheetPrinted> SheetPrintingWindow::open(const SheetKind& kind, const Station& station) {
+Result<Printed> SheetPrintingWindow::open(const SheetKind& kind, const Station& station) {
     auto* window = new SheetPrintingWindow(kind, station);
     const CurrentMessage& message = station.current;
-    Result<SheetPrinted> printed = printSheet(station.printTarget, message.number, kind,
-                                              readSheetText(kind, station.folder, message.textPath));
+    Result<Printed> printed = printSheet(station.printTarget, message.number, kind,
+                                         readSheetText(kind, station.folder, message.textPath));
     window->show();
     return printed;
 }

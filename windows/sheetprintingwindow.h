@@ -22,7 +22,7 @@ class SheetPrintingWindow : public NoticeWindow {
     // Opens a window for the Current message and prints its page at once; every call prints its own
     // page, even while an earlier window is still showing. Returns where the page went and what was
     // missing from the message text; a failure is returned, and the window closes all the same.
-    static Result<SheetPrinted> open(const SheetKind& kind, const Station& station);
+    static Result<Printed> open(const SheetKind& kind, const Station& station);
 };
 
 } // namespace tablino
