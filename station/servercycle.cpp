@@ -5,21 +5,97 @@
 
 namespace tablino {
 
+namespace {
+
+// Where the cycle goes on when the record it examined last is no longer where it was: after the last
+// record carrying its number or, when none does, after the last record with a lower number (NODARIA's
+// numbers only grow); 0 when every record is newer.
+Result<qint64> placeAfterNumber(MessageDirectory& directory, qint32 number) {
+    qint64 position = 0;
+    qint64 carrying = 0;
+    qint64 lower = 0;
+    const Status read = directory.forEachRecord([&](const DirectoryRecord& record) {
+        ++position;
+        if (record.number == number)
+            carrying = position;
+        else if (record.number < number)
+            lower = position;
+    });
+    if (!read)
+        return read.failure();
+    return carrying > 0 ? carrying : lower;
+}
+
+} // namespace
+
 ServerCycle::ServerCycle(Edition edition)
     : edition_(edition) {}
 
 Status ServerCycle::start(const QString& stationFolder) {
-    const MessageDirectory directory(stationFolder);
+    MessageDirectory directory(stationFolder);
     if (!directory.opened())
         return directory.opened();
     // A record NODARIA is still appending counts as new, so it is not lost when it completes.
     lastExamined_ = directory.wholeRecords();
+    lastExaminedNumber_ = 0;
+    if (lastExamined_ > 0) {
+        const Result<DirectoryRecord> last = directory.record(lastExamined_);
+        if (!last)
+            return last.failure();
+        lastExaminedNumber_ = last.value().number;
+    }
     waitingRecord_ = 0;
     return success();
 }
 
 qint64 ServerCycle::lastExamined() const {
     return lastExamined_;
+}
+
+qint32 ServerCycle::lastExaminedNumber() const {
+    return lastExaminedNumber_;
+}
+
+void ServerCycle::markExamined(const DirectoryRecord& record) {
+    ++lastExamined_;
+    lastExaminedNumber_ = record.number;
+    waitingRecord_ = 0;
+}
+
+bool ServerCycle::resynchronise(MessageDirectory& directory, TickResult& result) {
+    if (lastExamined_ == 0)
+        return false;
+    if (lastExamined_ <= directory.wholeRecords()) {
+        const Result<DirectoryRecord> last = directory.record(lastExamined_);
+        if (!last) {
+            result.problem = last.errorMessage();
+            return true;
+        }
+        if (last.value().number == lastExaminedNumber_)
+            return false;
+    }
+    const Result<qint64> place = placeAfterNumber(directory, lastExaminedNumber_);
+    if (!place) {
+        result.problem = place.errorMessage();
+        return true;
+    }
+    waitingRecord_ = 0;
+    lastExamined_ = place.value();
+    if (lastExamined_ > 0) {
+        const Result<DirectoryRecord> found = directory.record(lastExamined_);
+        if (!found) {
+            result.problem = found.errorMessage();
+            return true;
+        }
+        lastExaminedNumber_ = found.value().number;
+    }
+    result.problem = lastExamined_ > 0
+                         ? QStringLiteral("Directory dei messaggi riscritta da NODARIA: riprendo dopo il "
+                                          "messaggio %1")
+                               .arg(lastExaminedNumber_)
+                         : QStringLiteral("Directory dei messaggi riscritta da NODARIA: riprendo dal primo "
+                                          "messaggio");
+    return true;
 }
 
 Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs) const {
@@ -34,13 +110,12 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
     return Route::None;
 }
 
-bool ServerCycle::textReady(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result) {
+ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qint32 number, qint64 nowMs,
+                                               TickResult& result) {
     const qint64 record = lastExamined_ + 1;
     const QString textPath = messageTextPath(number);
-    if (messageTextExists(stationFolder, textPath)) {
-        waitingRecord_ = 0;
-        return true;
-    }
+    if (messageTextExists(stationFolder, textPath))
+        return TextWait::Ready;
     if (waitingRecord_ != record || waitingNumber_ != number) {
         waitingRecord_ = record;
         waitingNumber_ = number;
@@ -49,12 +124,10 @@ bool ServerCycle::textReady(const QString& stationFolder, qint32 number, qint64 
     if (nowMs - waitingSinceMs_ < textWaitMs) {
         result.problem =
             QStringLiteral("In attesa del testo del messaggio %1 (%2)...").arg(number).arg(textPath);
-        return false;
+        return TextWait::Waiting;
     }
-    waitingRecord_ = 0;
-    lastExamined_ = record;
     result.problem = QStringLiteral("Testo del messaggio %1 non trovato: messaggio non stampato").arg(number);
-    return false;
+    return TextWait::GivenUp;
 }
 
 TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inputs,
@@ -72,28 +145,21 @@ std::optional<DirectoryRecord> ServerCycle::nextRecord(const QString& stationFol
         return std::nullopt;
     }
     result.recordCountText = recordCountText(directory.length());
-    if (directory.length() == 0) {
-        lastExamined_ = 0;
-        waitingRecord_ = 0;
-        return std::nullopt;
-    }
-
+    // Missing or empty, for a moment or for good: the records examined stay examined.
     const qint64 whole = directory.wholeRecords();
-    if (whole > 0) {
-        const Result<DirectoryRecord> newest = directory.record(whole);
-        if (!newest) {
-            result.problem = newest.errorMessage();
-            return std::nullopt;
-        }
-        result.newestNumber = newest.value().number;
-    }
-    // Nothing new, or the directory has shrunk.
-    if (directory.length() <= lastExamined_ * recordLength) {
-        lastExamined_ = whole;
-        waitingRecord_ = 0;
+    if (whole == 0)
+        return std::nullopt;
+
+    const Result<DirectoryRecord> newest = directory.record(whole);
+    if (!newest) {
+        result.problem = newest.errorMessage();
         return std::nullopt;
     }
-    // The next record is still being appended.
+    result.newestNumber = newest.value().number;
+    // After a purge or a rewrite the next tick goes on from the place found again.
+    if (resynchronise(directory, result))
+        return std::nullopt;
+    // Nothing new, or the next record is still being appended.
     if (lastExamined_ >= whole)
         return std::nullopt;
 
@@ -114,12 +180,15 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
     const Route route = routeFor(destination, inputs);
     const bool ownSkipped = !inputs.printOwn && inputs.callsign.toUpper() == sender.toUpper();
     if (route == Route::None || ownSkipped) {
-        ++lastExamined_;
+        markExamined(record);
         return;
     }
-    if (!textReady(stationFolder, record.number, inputs.nowMs, result))
+    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, result);
+    if (text == TextWait::Waiting)
         return;
-    ++lastExamined_;
+    markExamined(record);
+    if (text == TextWait::GivenUp)
+        return;
 
     current.number = record.number;
     current.sender = sender;

@@ -12,6 +12,8 @@
 
 namespace tablino {
 
+class MessageDirectory;
+
 // What a message is printed as.
 enum class Route { None, Prociv, Rally, Plain };
 
@@ -44,6 +46,10 @@ struct TickResult {
 
 // The 5-second cycle over NODARIA's directory: at most one new record per tick, in order.
 // Only whole records are examined: a record NODARIA is still appending waits for a later tick.
+// The cycle keeps the number of the last record examined beside its position: when the record at
+// that position no longer carries that number (NODARIA purged or packed the directory), it goes on
+// after the record that carries it or, when that is gone, after the last record with a lower
+// number. A directory missing, unreadable or empty for a while changes nothing.
 // A message to print whose text file is not there yet is tried again on the following ticks for
 // up to textWaitMs, then given up; the Current message is written only for a message to print.
 // On the Plain route the caller loads the settings, sets the font and prints (after the preview).
@@ -57,6 +63,8 @@ class ServerCycle {
     Status start(const QString& stationFolder);
     TickResult tick(const QString& stationFolder, const TickInputs& inputs, CurrentMessage& current);
     qint64 lastExamined() const;
+    // The number of the record at lastExamined(); meaningless while that is 0.
+    qint32 lastExaminedNumber() const;
 
   private:
     // Reads the directory's state into `result` and the next record to examine, if there is one.
@@ -64,12 +72,18 @@ class ServerCycle {
     // Decides the examined record's route and, for a message to print, fills the Current message.
     void handleRecord(const QString& stationFolder, const DirectoryRecord& record, const TickInputs& inputs,
                       CurrentMessage& current, TickResult& result);
+    // Checks that the last examined record is where the cycle left it and, when not, finds its place
+    // again by number; true when it had to.
+    bool resynchronise(MessageDirectory& directory, TickResult& result);
+    void markExamined(const DirectoryRecord& record);
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
+    enum class TextWait { Ready, Waiting, GivenUp };
     // Whether to go on with a message whose text is wanted; fills problem when not.
-    bool textReady(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result);
+    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result);
 
     Edition edition_;
     qint64 lastExamined_ = 0;
+    qint32 lastExaminedNumber_ = 0;
     // The message whose text file is awaited: its record and since when.
     qint64 waitingRecord_ = 0;
     qint32 waitingNumber_ = 0;

@@ -3,6 +3,7 @@
 #include "station/servercycle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace tablino;
@@ -71,13 +72,76 @@ class TestServerCycle : public QObject {
         QCOMPARE(run.tick().examined.value().number, 13);
     }
 
-    void emptyDirectoryResetsToZero() {
+    // A directory that is missing, empty or unreadable for a while, then back as it was, prints
+    // nothing again; the messages that arrive after it are printed.
+    void directoryGoneForAWhileChangesNothing_data() {
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("a folder") << "folder";
+    }
+    void directoryGoneForAWhileChangesNothing() {
+        QFETCH(QString, gone);
         Running run(5);
-        run.station.truncateDirectory(0);
-        QCOMPARE(run.tick().recordCountText, QStringLiteral("0"));
-        QCOMPARE(run.cycle.lastExamined(), qint64(0));
+        const QString path = QDir(run.station.folder()).filePath(QStringLiteral("system/nodaria.dms"));
+        QFile directory(path);
+        QVERIFY(directory.open(QIODevice::ReadOnly));
+        const QByteArray saved = directory.readAll();
+        directory.close();
+        if (gone == QLatin1String("empty"))
+            run.station.truncateDirectory(0);
+        else
+            QVERIFY(QFile::remove(path));
+        if (gone == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        for (int tick = 0; tick < 2; ++tick)
+            QVERIFY(!run.tick().examined);
+        QCOMPARE(run.cycle.lastExamined(), qint64(5));
+        if (gone == QLatin1String("folder"))
+            QVERIFY(QDir().rmdir(path));
+        run.station.writeFile(QStringLiteral("system/nodaria.dms"), saved);
+        QVERIFY(!run.tick().examined);
         run.station.append(QStringLiteral("ALL"));
-        QCOMPARE(run.tick().examined.value().number, 1);
+        QCOMPARE(run.tick().examined.value().number, 6);
+        QVERIFY(!run.tick().examined);
+    }
+
+    // NODARIA packs its directory: old records go, new ones are appended, some at positions the
+    // cycle has examined already. The cycle finds its place again by number.
+    void rewrittenDirectoryResumesByNumber_data() {
+        QTest::addColumn<QList<qint32>>("rewritten");
+        QTest::addColumn<QList<qint32>>("examined");
+        QTest::newRow("shorter, new records at examined positions")
+            << QList<qint32>{15, 16, 17, 18, 19, 20, 21, 22} << QList<qint32>{21, 22};
+        QTest::newRow("longer, new records at examined positions")
+            << QList<qint32>{18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                             29, 30, 31, 32, 33, 34, 35, 36, 37, 38}
+            << QList<qint32>{21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+        QTest::newRow("last examined removed, lower ones kept")
+            << QList<qint32>{12, 17, 23, 24} << QList<qint32>{23, 24};
+        QTest::newRow("every record new") << QList<qint32>{21, 22, 23} << QList<qint32>{21, 22, 23};
+        QTest::newRow("no new record") << QList<qint32>{18, 19, 20} << QList<qint32>{};
+    }
+    void rewrittenDirectoryResumesByNumber() {
+        QFETCH(QList<qint32>, rewritten);
+        QFETCH(QList<qint32>, examined);
+        Running run(20);
+        QByteArray directory;
+        for (const qint32 number : rewritten) {
+            directory += encodeRecord({number, "ALL", "ITA", "IW1QXY", "Titolo"});
+            run.station.writeFile(QStringLiteral("mail/%1.MES").arg(number, 8, 10, QLatin1Char('0')),
+                                  "Riga\r\n");
+        }
+        run.station.writeFile(QStringLiteral("system/nodaria.dms"), directory);
+        const TickResult found = run.tick();
+        QVERIFY(!found.examined);
+        QVERIFY(found.problem.value().startsWith(QStringLiteral("Directory dei messaggi riscritta")));
+        QList<qint32> seen;
+        for (int tick = 0; tick < 2 * rewritten.size(); ++tick) {
+            if (const TickResult result = run.tick(); result.examined)
+                seen << result.examined->number;
+        }
+        QCOMPARE(seen, examined);
     }
 
     void missingDirectoryIsEmpty() {
