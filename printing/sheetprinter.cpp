@@ -6,6 +6,9 @@ namespace tablino {
 
 Result<Printed> printSheet(const PrintTarget& target, qint32 number, const SheetKind& kind,
                            const MessageLines& text) {
+    // A text that cannot be read gives no sheet: an empty form marked printed would lose the message.
+    if (!text.lines)
+        return text.lines.failure();
     Result<PrintJob> job = target.newJob(number, kind.job);
     if (!job)
         return job.failure();

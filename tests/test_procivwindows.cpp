@@ -5,6 +5,7 @@
 #include "windows/sheetprintingwindow.h"
 #include "windows/station.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -83,14 +84,38 @@ class TestProcivWindows : public QObject {
         QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 2);
     }
 
-    void missingTextStillPrintsTheForm() {
+    // A text that cannot be read by the time its sheet prints is a failure, with no file left behind;
+    // an empty one still gives the sheet, with its warning.
+    void unreadableTextIsNoSheet_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("vanished") << "missing"
+                                  << "Il testo del messaggio mail\\00000123.MES non esiste"
+                                  << "";
+        QTest::newRow("a folder") << "folder"
+                                  << "Il testo del messaggio mail\\00000123.MES non è un file normale"
+                                  << "";
+        QTest::newRow("empty") << "empty"
+                               << ""
+                               << "Il testo del messaggio mail\\00000123.MES ha solo 0 righe su 36";
+    }
+    void unreadableTextIsNoSheet() {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QFETCH(QString, warning);
         Station station = stationWithMessage(Edition::Main, 123);
-        station.current.textPath = messageTextPath(999);
+        const QString path = fixture_->folder() + QStringLiteral("/mail/00000123.MES");
+        QVERIFY(QFile::remove(path));
+        if (text == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (text == QLatin1String("empty"))
+            fixture_->writeFile(QStringLiteral("mail/00000123.MES"), {});
         const Result<Printed> printed = SheetPrintingWindow::open(procivSheet(), station);
-        QVERIFY(printed.ok());
-        QVERIFY(QFile(printed.value().where).size() > 0);
-        QVERIFY2(printed.value().warning.contains(QStringLiteral("00000999")),
-                 qPrintable(printed.value().warning));
+        QCOMPARE(printed.errorMessage(), problem);
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), problem.isEmpty() ? 1 : 0);
+        if (printed)
+            QVERIFY2(printed.value().warning.startsWith(warning), qPrintable(printed.value().warning));
         QCOMPARE(visibleWindows<SheetPrintingWindow>().size(), 1);
     }
 
