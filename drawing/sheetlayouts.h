@@ -21,12 +21,6 @@ struct TwipsRect {
     int height = 0;
 };
 
-enum class NoticeFrame {
-    Standard,
-    // No system menu, no minimise and maximise boxes, not resizable.
-    SmallFixed,
-};
-
 // A self-closing printing notice: its caption, outer size in twips, and where its two lines sit
 // (the progress line "Stampa del messaggio N in corso..." and the message title), where it has them.
 struct NoticeLayout {
@@ -35,7 +29,6 @@ struct NoticeLayout {
     int height = 0;
     std::optional<TwipsRect> progressLine;
     std::optional<TwipsRect> titleLine;
-    NoticeFrame frame = NoticeFrame::Standard;
 };
 
 // Where a preview opens and the unit box its inside spans.

@@ -240,6 +240,7 @@ class TestDispatch : public QObject {
         QCOMPARE(notices.size(), 1);
         PlainPrintNotice* notice = notices.front();
         QCOMPARE(notice->windowTitle(), QStringLiteral("Stampa"));
+        QVERIFY(hasNoticeFrame(*notice));
         QCOMPARE(control<QLabel>(*notice, "progressLabel")->text(),
                  QStringLiteral("Stampa del messaggio 7 in corso..."));
         QCOMPARE(control<QLabel>(*notice, "titleLabel") != nullptr, titleLine);

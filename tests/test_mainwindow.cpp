@@ -96,7 +96,8 @@ class TestMainWindow : public QObject {
     void controlsSitAtTheirTwips() {
         MainWindow& form = open();
         QCOMPARE(control<QLabel>(form, "recordCountCaption")->geometry(), QRect(8, 8, 113, 17));
-        QCOMPARE(control<QLabel>(form, "examinedTitleLabel")->geometry(), QRect(248, 56, 289, 17));
+        // Ends with the destination label above it, inside the window.
+        QCOMPARE(control<QLabel>(form, "examinedTitleLabel")->geometry(), QRect(248, 56, 273, 17));
         QCOMPARE(control<QLineEdit>(form, "destinationsEdit")->geometry(), QRect(176, 80, 345, 19));
         QCOMPARE(control<QCheckBox>(form, "previewCheck")->geometry(), QRect(420, 156, 85, 13));
         QCOMPARE(control<QPushButton>(form, "finishButton")->geometry(), QRect(416, 184, 105, 25));

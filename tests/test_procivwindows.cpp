@@ -68,6 +68,7 @@ class TestProcivWindows : public QObject {
         QCOMPARE(control<QLabel>(*window, "titleLabel")->textFormat(), Qt::PlainText);
         // 3840 x 975 twips outside at 200, 200, at 96 DPI.
         QCOMPARE(window->frameGeometry(), QRect(13, 13, 256, 65));
+        QVERIFY(hasNoticeFrame(*window));
         QCOMPARE(window->palette().color(QPalette::Window), QColor(224, 224, 224));
         QVERIFY(control<QTimer>(*window, "closeTimer")->isActive());
         QCOMPARE(control<QTimer>(*window, "closeTimer")->interval(), 2000);

@@ -87,6 +87,7 @@ class TestRallyWindows : public QObject {
         QCOMPARE(control<QLabel>(*window, "titleLabel")->textFormat(), Qt::PlainText);
         // 3840 x 945 twips outside at 200, 200; labels at 120, 360 and 120, 600; at 96 DPI.
         QCOMPARE(window->frameGeometry(), QRect(13, 13, 256, 63));
+        QVERIFY(hasNoticeFrame(*window));
         QCOMPARE(control<QLabel>(*window, "progressLabel")->geometry().topLeft(), QPoint(8, 24));
         QCOMPARE(control<QLabel>(*window, "titleLabel")->geometry().topLeft(), QPoint(8, 40));
         QCOMPARE(window->palette().color(QPalette::Window), QColor(224, 224, 224));

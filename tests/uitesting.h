@@ -41,6 +41,12 @@ template <typename Control> Control* control(const QObject& window, const char* 
     return window.findChild<Control*>(QLatin1String(objectName));
 }
 
+// A notice's frame: a fixed size, no minimise or maximise box.
+inline bool hasNoticeFrame(const QWidget& window) {
+    constexpr Qt::WindowFlags boxes = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    return window.minimumSize() == window.maximumSize() && !(window.windowFlags() & boxes);
+}
+
 // The focusable controls of a window in Tab order, starting from `first`.
 inline QList<QWidget*> tabOrderFrom(QWidget* first) {
     QList<QWidget*> order;

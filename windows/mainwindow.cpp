@@ -42,7 +42,8 @@ constexpr ControlEntry<Controls, QLabel> labels[] = {
     {"examinedDestinationCaption", nullptr, {"Dest.", 5760, 480, 495, 255}},
     {"examinedDestinationLabel", &Controls::examinedDestinationLabel, {"-", 6360, 480, 1455, 255}},
     {"examinedTitleCaption", nullptr, {"Titolo", 2640, 840, 735, 255}},
-    {"examinedTitleLabel", &Controls::examinedTitleLabel, {"-", 3720, 840, 4335, 255}},
+    // Ends with the fields above it, inside the window: a longer title is shortened with "…".
+    {"examinedTitleLabel", &Controls::examinedTitleLabel, {"-", 3720, 840, 4095, 255}},
     {"destinationsCaption", nullptr, {"Destinazioni da stampare", 120, 1200, 2415, 255}},
     {"printedNumberCaption", nullptr, {"Ultimo messaggio stampato", 120, 1560, 2535, 255}},
     {"printedNumberLabel", &Controls::printedNumberLabel, {"-", 2640, 1560, 855, 255}},
@@ -76,8 +77,6 @@ constexpr ControlEntry<Controls, QPushButton> buttons[] = {
 // The window grows by the status line: from the bottom of the button row (3135) to its own bottom.
 constexpr int windowWidth = 7980;
 constexpr int windowHeight = 3345 + 360;
-// However thick the frame, the inside keeps the status line in view.
-constexpr int insideHeightAtLeast = 3240 + 255 + 60;
 constexpr int tickInterval = 5000;
 
 const QString startCaption = QStringLiteral("Avvia il server");
@@ -152,8 +151,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
 }
 
 void MainWindow::startUp() {
+    // However thick the frame, the inside keeps the status line in view.
     placeInTwips(this, 200, 200, windowWidth, windowHeight);
-    setMinimumHeight(twipsToPixels(this, insideHeightAtLeast));
     QStringList problems;
     const Result<Settings> loaded = loadAtStartup(station_.folder, station_.edition);
     if (loaded)

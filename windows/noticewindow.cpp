@@ -25,23 +25,21 @@ QLabel* makeLine(QWidget* window, const char* objectName, const std::optional<Tw
     return label;
 }
 
-Qt::WindowFlags flagsFor(NoticeFrame frame) {
-    if (frame == NoticeFrame::SmallFixed)
-        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
-    return Qt::Window;
-}
+// A small frame without minimise and maximise boxes, as fits a notice that closes itself.
+constexpr Qt::WindowFlags noticeFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 } // namespace
 
 NoticeWindow::NoticeWindow(const NoticeLayout& layout, QWidget* parent)
-    : QWidget(parent, flagsFor(layout.frame))
+    : QWidget(parent, noticeFlags)
     , progressLabel_(makeLine(this, "progressLabel", layout.progressLine))
     , titleLabel_(makeLine(this, "titleLabel", layout.titleLine))
     , closeTimer_(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(layout.caption));
     paintBackground(this, QColor(lightGrey));
-    placeInTwips(this, 200, 200, layout.width, layout.height);
+    placeInTwips(this, 200, 200, layout.width, layout.height, WindowSizing::Fixed);
     closeTimer_->setObjectName(QStringLiteral("closeTimer"));
     closeTimer_->setInterval(closeAfterMs);
     connect(closeTimer_, &QTimer::timeout, this, &QWidget::close);

@@ -64,6 +64,10 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Anteprima"));
     paintBackground(this, QColor(lightGrey));
+    // Placed before its controls exist: they follow the window's size, so they ask no minimum of it.
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    placeInTwips(this, 200, 200, pixelsToTwips(this, screen.width()) - 400,
+                 pixelsToTwips(this, screen.height()) - 800);
     createControls(this, controls_, labels);
     linesList_ = new QListWidget(this);
     linesList_->setObjectName(QStringLiteral("linesList"));
@@ -75,9 +79,6 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
     readProblemLabel_->hide();
 
     linesList_->setFont(listFont());
-    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-    placeInTwips(this, 200, 200, pixelsToTwips(this, screen.width()) - 400,
-                 pixelsToTwips(this, screen.height()) - 800);
     controls_.headerLabel->setText(headerLine(message));
 
     const Result<TextLines> text = readMessageLines(stationFolder, message.textPath);

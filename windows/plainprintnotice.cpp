@@ -10,8 +10,7 @@ namespace tablino {
 namespace {
 
 NoticeLayout layoutFor(Edition edition) {
-    NoticeLayout layout{
-        "Stampa", 3840, 975, TwipsRect{240, 360, 3495, 255}, std::nullopt, NoticeFrame::SmallFixed};
+    NoticeLayout layout{"Stampa", 3840, 975, TwipsRect{240, 360, 3495, 255}, std::nullopt};
     if (noticeShowsTitle(edition))
         layout.titleLine = TwipsRect{240, 600, 3495, 255};
     return layout;

@@ -9,26 +9,54 @@ namespace tablino {
 
 namespace {
 
+constexpr int controlMarginTwips = 30;
+
 double logicalDpiOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     return screen ? screen->logicalDotsPerInch() : 96.0;
+}
+
+// What the window's controls need of its inside: their bounding box and the margin. Controls the
+// window hid on purpose do not count.
+QSize insideForControls(const QWidget* window) {
+    QRect controls;
+    for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        controls |= child->geometry();
+    }
+    if (controls.isNull())
+        return {};
+    const int margin = twipsToPixels(window, controlMarginTwips);
+    return {controls.right() + 1 + margin, controls.bottom() + 1 + margin};
+}
+
+// The inside for an outer size, given the frame, never smaller than the controls need.
+void sizeInside(QWidget* window, const QSize& outer, const QSize& controls, WindowSizing sizing) {
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize inside = (outer - frame).expandedTo(controls);
+    if (sizing == WindowSizing::Fixed)
+        window->setFixedSize(inside);
+    else
+        window->resize(inside);
 }
 
 // Keeps a window's outer size once the window manager has put a frame round it: the frame is
 // only known after the window has been shown, so the inside is corrected then, a single time.
 class OuterSizeKeeper : public QObject {
   public:
-    OuterSizeKeeper(QWidget* window, const QSize& outer)
+    OuterSizeKeeper(QWidget* window, const QSize& outer, const QSize& controls, WindowSizing sizing)
         : QObject(window)
         , window_(window)
-        , outer_(outer) {}
+        , outer_(outer)
+        , controls_(controls)
+        , sizing_(sizing) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                    event->type() == QEvent::Show)) {
-            const QSize frame = window_->frameGeometry().size() - window_->size();
-            if (!frame.isNull()) {
-                window_->resize(outer_ - frame);
+            if (window_->frameGeometry().size() != window_->size()) {
+                sizeInside(window_, outer_, controls_, sizing_);
                 // Once only: later resizes are the operator's.
                 window_->removeEventFilter(this);
                 deleteLater();
@@ -40,6 +68,8 @@ class OuterSizeKeeper : public QObject {
   private:
     QWidget* window_;
     QSize outer_;
+    QSize controls_;
+    WindowSizing sizing_;
 };
 
 } // namespace
@@ -52,15 +82,25 @@ int pixelsToTwips(const QWidget* widget, int pixels) {
     return qRound(pixels * double(twipsPerInch) / logicalDpiOf(widget));
 }
 
-void placeInTwips(QWidget* window, int left, int top, int width, int height) {
+void placeInTwips(QWidget* window, int left, int top, int width, int height, WindowSizing sizing) {
     const double dpi = logicalDpiOf(window);
-    const QSize outer(twipsToPixels(width, dpi), twipsToPixels(height, dpi));
+    QRect outer(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
+                twipsToPixels(height, dpi));
+    if (const QScreen* screen = window->screen()) {
+        // A large scale factor makes the screen small in pixels: the window shrinks and moves in.
+        const QRect available = screen->availableGeometry();
+        outer.setSize(outer.size().boundedTo(available.size()));
+        outer.moveLeft(qBound(available.left(), outer.left(), available.right() + 1 - outer.width()));
+        outer.moveTop(qBound(available.top(), outer.top(), available.bottom() + 1 - outer.height()));
+    }
+    const QSize controls = insideForControls(window);
+    if (sizing == WindowSizing::Resizable && controls.isValid())
+        window->setMinimumSize(controls);
     // move() places a top-level window by its frame; resize() sizes its inside.
-    window->move(twipsToPixels(left, dpi), twipsToPixels(top, dpi));
-    const QSize frame = window->frameGeometry().size() - window->size();
-    window->resize(outer - frame);
-    if (frame.isNull() && !window->isVisible())
-        window->installEventFilter(new OuterSizeKeeper(window, outer));
+    window->move(outer.topLeft());
+    sizeInside(window, outer.size(), controls, sizing);
+    if (window->frameGeometry().size() == window->size() && !window->isVisible())
+        window->installEventFilter(new OuterSizeKeeper(window, outer.size(), controls, sizing));
 }
 
 void placeChildInTwips(QWidget* child, int left, int top, int width, int height) {

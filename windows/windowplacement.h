@@ -10,10 +10,19 @@ namespace tablino {
 int twipsToPixels(const QWidget* widget, int twips);
 int pixelsToTwips(const QWidget* widget, int pixels);
 
-// Outer geometry of a top-level window, frame included where the platform draws one. Until the
-// frame is known (before the window manager has framed the window) the whole size goes to the
-// inside; the inside is shrunk once, as soon as the frame appears.
-void placeInTwips(QWidget* window, int left, int top, int width, int height);
+enum class WindowSizing {
+    Resizable,
+    // Neither the operator nor the window manager resizes it.
+    Fixed,
+};
+
+// Outer geometry of a top-level window, frame included where the platform draws one, kept within
+// the screen's available area. Whatever the frame, the inside never gets smaller than the controls
+// placed in it so far need, with a margin of 30 twips right and below. Until the frame is known
+// (before the window manager has framed the window) the whole size goes to the inside; the inside
+// is corrected once, as soon as the frame appears.
+void placeInTwips(QWidget* window, int left, int top, int width, int height,
+                  WindowSizing sizing = WindowSizing::Resizable);
 
 // Geometry of a control inside its parent's client area.
 void placeChildInTwips(QWidget* child, int left, int top, int width, int height);
