@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "station/qtitaliantexts.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"
 #include "windows/plainpreviewdialog.h"
@@ -6,9 +7,11 @@
 #include "windows/station.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -273,6 +276,29 @@ class TestMainWindow : public QObject {
         });
         control<QPushButton>(form, "reprintButton")->click();
         QCOMPARE(offered, QStringLiteral("42"));
+    }
+
+    // Every edition loads Qt's Italian texts at start-up: the reprint prompt and the printer dialog
+    // speak Italian.
+    void qtTextsAreItalian() {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_it.qm")))
+            QSKIP("Qt's Italian translation is not installed (Debian: qt6-translations-l10n)");
+        QVERIFY(loadQtItalianTexts(*QCoreApplication::instance()));
+        MainWindow& form = open();
+        QStringList captions;
+        WhenModal<QInputDialog> answer([&](QInputDialog* prompt) {
+            const auto* buttons = prompt->findChild<QDialogButtonBox*>();
+            for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel})
+                captions << buttons->button(which)->text();
+            prompt->reject();
+        });
+        control<QPushButton>(form, "reprintButton")->click();
+        QVERIFY(answer.answered());
+        QCOMPARE(captions, QStringList({"OK", "Annulla"}));
+        QPrinter printer;
+        QPrintDialog printDialog(&printer);
+        QCOMPARE(printDialog.windowTitle(), QStringLiteral("Stampa"));
     }
 
     void reprintFailures_data() {
