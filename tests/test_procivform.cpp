@@ -1,6 +1,7 @@
 #include "drawing/pagerender.h"
 #include "drawing/previewimage.h"
 #include "drawing/procivform.h"
+#include "drawing/sheetkind.h"
 #include "drawing/sheetpage.h"
 #include "fixtures.h"
 #include "station/stationwriter.h"
@@ -303,6 +304,42 @@ class TestProcivForm : public QObject {
             QVERIFY(pdf.open(QIODevice::ReadOnly));
             QVERIFY(pdf.read(5) == "%PDF-");
         }
+    }
+
+    // A page in greys alone is written as an 8-bit grey PNG, any other as drawn; both keep every pixel.
+    void rendererKeepsEveryPixel_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("grey printed PROCIV form") << "prociv" << false << true;
+        QTest::newRow("grey printed club RALLY sheet") << "rally-club" << false << true;
+        QTest::newRow("coloured RALLY preview") << "rally" << true << false;
+    }
+
+    void rendererKeepsEveryPixel() {
+        QFETCH(QString, kind);
+        QFETCH(bool, preview);
+        QFETCH(bool, grey);
+        QTemporaryDir dir;
+        const SampleKind sample = kind == "prociv" ? SampleKind::Prociv : SampleKind::Rally;
+        const QString message =
+            writeMessage(dir, sampleMessage(sample).text.toLatin1().replace('\n', "\r\n"));
+        const SheetKind& sheet = *findSheetKind(kind);
+        const MessageLines text = readSheetTextFile(sheet, message);
+        const auto background =
+            sheet.previewBackground ? std::optional<QColor>(QColor(*sheet.previewBackground)) : std::nullopt;
+        const QImage drawn =
+            preview
+                ? renderPreview(sheet.preview, background,
+                                [&](DrawingSurface& surface) { sheet.drawPreview(surface, text); })
+                : renderSheetPage(150, [&](DrawingSurface& surface) { sheet.drawPrinted(surface, text); });
+
+        const Result<QString> rendered = renderPage({kind, preview, 150, message, dir.filePath("page.png")});
+        QVERIFY2(rendered.ok(), qPrintable(rendered.errorMessage()));
+        const QImage written(dir.filePath("page.png"));
+        QCOMPARE(written.format() == QImage::Format_Grayscale8, grey);
+        QCOMPARE(written.size(), drawn.size());
+        QCOMPARE(differences(written.convertToFormat(QImage::Format_RGB32), drawn), QRect());
     }
 
     void rendererRefuses_data() {
