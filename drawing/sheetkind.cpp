@@ -75,8 +75,9 @@ QStringList sheetKindNames() {
     return names;
 }
 
-MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder, const QString& textPath) {
-    return {readMessageLines(stationFolder, textPath, kind.textLines), textPath};
+MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder,
+                           const CurrentMessage& message) {
+    return {readMessageText(stationFolder, message, kind.textLines), message.textPath};
 }
 
 MessageLines readSheetTextFile(const SheetKind& kind, const QString& hostPath) {

@@ -52,7 +52,8 @@ const SheetKind* findSheetKind(const QString& name);
 QStringList sheetKindNames();
 
 // The lines the sheet needs of a message text in the station, by NODARIA's name for it.
-MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder, const QString& textPath);
+MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder,
+                           const CurrentMessage& message);
 // The same for an ordinary file.
 MessageLines readSheetTextFile(const SheetKind& kind, const QString& hostPath);
 

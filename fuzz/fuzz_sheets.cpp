@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::writeStationFile(
         QStringLiteral("mail/00000001.MES"),
         QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
-    const MessageLines text =
-        readSheetText(kind, fuzzing::stationFolder(), QStringLiteral("mail\\00000001.MES"));
+    CurrentMessage message;
+    setMessageText(message, fuzzing::stationFolder(), 1);
+    const MessageLines text = readSheetText(kind, fuzzing::stationFolder(), message);
     renderSheetPage(20, [&](DrawingSurface& surface) { kind.drawPrinted(surface, text); });
     return 0;
 }

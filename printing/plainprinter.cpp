@@ -8,7 +8,7 @@ Result<Printed> printPlain(const PrintTarget& target, const QString& stationFold
                            const CurrentMessage& message, const PlainLayout& layout) {
     if (const Status fields = checkListingFields(layout); !fields)
         return fields.failure();
-    const Result<TextLines> text = readMessageLines(stationFolder, message.textPath);
+    const Result<TextLines> text = readMessageText(stationFolder, message);
     if (!text)
         return text.failure();
 

@@ -1,8 +1,14 @@
 #include "currentmessage.h"
 
 #include "messagedirectory.h"
+#include "stationfiles.h"
 
 namespace tablino {
+
+void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number) {
+    message.textPath = messageTextPath(number);
+    message.textFile = stationFilePath(stationFolder, message.textPath);
+}
 
 void cleanForPlainPreview(CurrentMessage& message) {
     for (QString* field : {&message.sender, &message.destination, &message.route, &message.title})

@@ -14,7 +14,13 @@ struct CurrentMessage {
     QString title;
     // NODARIA's relative name, e.g. "mail\\00000123.MES"; empty means "do not print".
     QString textPath;
+    // The host file textPath was found at when the message was filled; printing and every preview
+    // repaint read it without looking it up again.
+    QString textFile;
 };
+
+// Sets the text of message `number`: its name and the host file found for it now.
+void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number);
 
 // The plain preview shows every field without its NUL fill (a field of NULs keeps one).
 void cleanForPlainPreview(CurrentMessage& message);

@@ -34,7 +34,9 @@ class MessageDirectory {
     qint64 wholeRecords() const { return length_ / recordLength; }
     // Record k counted from 1; only whole records.
     Result<DirectoryRecord> record(qint64 k);
-    // Reads the whole records from first to last, a block at a time.
+    // Reads the whole records from first to last, a block at a time, and hands each one's bytes
+    // (recordLength of them, valid during the call) to `visit`, undecoded: a scan compares numbers
+    // in place and decodes only the record it keeps.
     template <typename Visit> Status forEachRecord(Visit visit);
     void close() { file_.close(); }
 
@@ -53,13 +55,13 @@ template <typename Visit> Status MessageDirectory::forEachRecord(Visit visit) {
     if (!file_.seek(0))
         return readFailure();
     constexpr qint64 recordsPerBlock = 1024;
+    QByteArray block(recordsPerBlock * recordLength, Qt::Uninitialized);
     for (qint64 first = 0; first < whole; first += recordsPerBlock) {
         const qint64 count = qMin(recordsPerBlock, whole - first);
-        const QByteArray block = file_.read(count * recordLength);
-        if (block.size() != count * recordLength)
+        if (file_.read(block.data(), count * recordLength) != count * recordLength)
             return readFailure();
         for (qint64 i = 0; i < count; ++i)
-            visit(decodeRecord(block.mid(i * recordLength, recordLength)));
+            visit(block.constData() + i * recordLength);
     }
     return success();
 }

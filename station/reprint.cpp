@@ -13,27 +13,28 @@ std::optional<qint32> parseMessageNumber(const QString& answer) {
 }
 
 Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMessage& current) {
-    std::optional<DirectoryRecord> found;
+    QByteArray last;
     {
         MessageDirectory directory(stationFolder);
         if (!directory.opened())
             return directory.opened();
         // Every record is looked at: when several carry the number, the last one wins.
-        const Status scanned = directory.forEachRecord([&](const DirectoryRecord& record) {
-            if (record.number == number)
-                found = record;
+        const Status scanned = directory.forEachRecord([&](const char* record) {
+            if (recordNumber(record) == number)
+                last = QByteArray(record, recordLength);
         });
         if (!scanned)
             return scanned;
     }
-    if (!found)
+    if (last.isEmpty())
         return Failure{QStringLiteral("Il messaggio %1 non è nella directory dei messaggi").arg(number)};
+    const DirectoryRecord found = decodeRecord(last);
     current.number = number;
-    current.sender = found->sender;
-    current.destination = found->destination;
-    current.route = found->route;
-    current.title = found->title;
-    current.textPath = messageTextPath(number);
+    current.sender = found.sender;
+    current.destination = found.destination;
+    current.route = found.route;
+    current.title = found.title;
+    setMessageText(current, stationFolder, number);
     return success();
 }
 

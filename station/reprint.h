@@ -15,7 +15,7 @@ namespace tablino {
 std::optional<qint32> parseMessageNumber(const QString& answer);
 
 // Copies the raw fields of the last record carrying this number into the Current message and sets
-// number and textPath; a number that is not in the directory is a failure with its reason.
+// number and text; a number that is not in the directory is a failure with its reason.
 Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMessage& current);
 
 // By the first characters of the raw destination, letter case ignored.

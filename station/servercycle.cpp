@@ -3,6 +3,8 @@
 #include "messagedirectory.h"
 #include "stationfiles.h"
 
+#include <QFileInfo>
+
 namespace tablino {
 
 namespace {
@@ -14,11 +16,12 @@ Result<qint64> placeAfterNumber(MessageDirectory& directory, qint32 number) {
     qint64 position = 0;
     qint64 carrying = 0;
     qint64 lower = 0;
-    const Status read = directory.forEachRecord([&](const DirectoryRecord& record) {
+    const Status read = directory.forEachRecord([&](const char* record) {
         ++position;
-        if (record.number == number)
+        const qint32 recorded = recordNumber(record);
+        if (recorded == number)
             carrying = position;
-        else if (record.number < number)
+        else if (recorded < number)
             lower = position;
     });
     if (!read)
@@ -111,10 +114,11 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
 }
 
 ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qint32 number, qint64 nowMs,
-                                               TickResult& result) {
+                                               QString& textFile, TickResult& result) {
     const qint64 record = lastExamined_ + 1;
     const QString textPath = messageTextPath(number);
-    if (messageTextExists(stationFolder, textPath))
+    textFile = stationFilePath(stationFolder, textPath);
+    if (QFileInfo(textFile).isFile())
         return TextWait::Ready;
     if (waitingRecord_ != record || waitingNumber_ != number) {
         waitingRecord_ = record;
@@ -183,7 +187,8 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         markExamined(record);
         return;
     }
-    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, result);
+    QString textFile;
+    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, textFile, result);
     if (text == TextWait::Waiting)
         return;
     markExamined(record);
@@ -196,6 +201,7 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
     current.route = record.route;
     current.title = record.title;
     current.textPath = messageTextPath(record.number);
+    current.textFile = textFile;
     result.route = route;
     result.openPreview = inputs.preview && (route != Route::Prociv || hasProcivPreview(edition_));
 }

@@ -78,8 +78,10 @@ class ServerCycle {
     void markExamined(const DirectoryRecord& record);
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
     enum class TextWait { Ready, Waiting, GivenUp };
-    // Whether to go on with a message whose text is wanted; fills problem when not.
-    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result);
+    // Whether to go on with a message whose text is wanted: when Ready, textFile is the host file
+    // found; otherwise fills problem.
+    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, QString& textFile,
+                         TickResult& result);
 
     Edition edition_;
     qint64 lastExamined_ = 0;

@@ -3,6 +3,7 @@
 #include "text1252.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,11 +18,40 @@ namespace tablino {
 
 namespace {
 
+QString capitalised(const QString& word) {
+    return word.left(1).toUpper() + word.mid(1).toLower();
+}
+
+// How a name from a Windows program is usually spelled on a case-sensitive disk: as given, in one
+// case, capitalised, and with name and extension each in one of those.
+QStringList likelySpellings(const QString& name) {
+    QStringList spellings{name, name.toUpper(), name.toLower(), capitalised(name)};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString stem = name.left(dot);
+        const QString extension = name.mid(dot + 1);
+        for (const QString& stemSpelling : {stem.toUpper(), stem.toLower(), capitalised(stem)}) {
+            for (const QString& extensionSpelling :
+                 {extension.toUpper(), extension.toLower(), capitalised(extension)})
+                spellings << stemSpelling + QLatin1Char('.') + extensionSpelling;
+        }
+    }
+    spellings.removeDuplicates();
+    return spellings;
+}
+
+// The likely spellings cost a few file look-ups; only when all miss is the folder read, once, in the
+// disk's own order, up to the first entry that matches.
 QString matchingEntry(const QString& folder, const QString& name) {
-    if (QFileInfo::exists(QDir(folder).filePath(name)))
-        return name;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
+    const QDir dir(folder);
+    for (const QString& spelling : likelySpellings(name)) {
+        if (QFileInfo::exists(dir.filePath(spelling)))
+            return spelling;
+    }
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString entry = entries.fileName();
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     }
@@ -155,6 +185,13 @@ Result<TextLines> readRegularFile(const QString& path, const QString& name, int 
     return readLines(file, name, maxLines);
 }
 
+Result<TextLines> readStationFile(const QString& stationFolder, const QString& path, const QString& name,
+                                  int maxLines) {
+    if (QFileInfo::exists(path) && !liesInside(path, stationFolder))
+        return Failure{name + QStringLiteral(" non è un file della stazione")};
+    return readRegularFile(path, name, maxLines);
+}
+
 } // namespace
 
 QString stationFilePath(const QString& stationFolder, const QString& nodariaPath) {
@@ -165,16 +202,13 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
     return path;
 }
 
-bool messageTextExists(const QString& stationFolder, const QString& textPath) {
-    return QFileInfo(stationFilePath(stationFolder, textPath)).isFile();
+Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
+    return readStationFile(stationFolder, stationFilePath(stationFolder, textPath), textName(textPath),
+                           maxLines);
 }
 
-Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
-    const QString name = textName(textPath);
-    const QString path = stationFilePath(stationFolder, textPath);
-    if (QFileInfo::exists(path) && !liesInside(path, stationFolder))
-        return Failure{name + QStringLiteral(" non è un file della stazione")};
-    return readRegularFile(path, name, maxLines);
+Result<TextLines> readMessageText(const QString& stationFolder, const CurrentMessage& message, int maxLines) {
+    return readStationFile(stationFolder, message.textFile, textName(message.textPath), maxLines);
 }
 
 Result<TextLines> readTextFileLines(const QString& hostPath, int maxLines) {

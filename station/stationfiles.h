@@ -1,5 +1,6 @@
 #pragma once
 
+#include "currentmessage.h"
 #include "result.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ namespace tablino {
 // a name to the host file below the station folder, matching each component regardless of letter
 // case; when nothing matches, the name as spelled, with host separators.
 QString stationFilePath(const QString& stationFolder, const QString& nodariaPath);
-
-bool messageTextExists(const QString& stationFolder, const QString& textPath);
 
 // A text comes from the radio network, so every read is bounded: a line keeps its first 64 KiB, a
 // read stops after 20 MB, a plain listing after 10,000 lines.
@@ -32,6 +31,9 @@ struct TextLines {
 // sheet needs; otherwise after listingLineLimit lines, with a warning when there is more. Only a
 // regular file inside the station folder (links followed) is read.
 Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines = -1);
+// The same for the Current message's text, from the host file found when the message was filled.
+Result<TextLines> readMessageText(const QString& stationFolder, const CurrentMessage& message,
+                                  int maxLines = -1);
 // The same for a regular file the user names by its host path (a file handed to the page renderer),
 // wherever it lies.
 Result<TextLines> readTextFileLines(const QString& hostPath, int maxLines = -1);

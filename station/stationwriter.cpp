@@ -23,8 +23,8 @@ Result<qint32> nextMessageNumber(const QString& stationFolder) {
     if (!directory.opened())
         return directory.opened().failure();
     qint32 highest = 0;
-    const Status scanned = directory.forEachRecord(
-        [&](const DirectoryRecord& record) { highest = qMax(highest, record.number); });
+    const Status scanned =
+        directory.forEachRecord([&](const char* record) { highest = qMax(highest, recordNumber(record)); });
     if (!scanned)
         return scanned.failure();
     return highest + 1;

@@ -59,7 +59,7 @@ Station PrintingFixture::stationWithMessage(SampleKind kind, Edition edition, qi
     station.current.number = number;
     station.current.title = message.title;
     station.current.destination = message.destination;
-    station.current.textPath = messageTextPath(number);
+    setMessageText(station.current, folder(), number);
     return station;
 }
 

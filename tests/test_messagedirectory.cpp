@@ -4,6 +4,8 @@
 #include "station/stationfiles.h"
 #include "station/text1252.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -265,11 +267,30 @@ class TestMessageDirectory : public QObject {
         QCOMPARE(readMessageLines(station.folder(), messageTextPath(1)).value().lines, QStringList{"ciao"});
     }
 
+    void namesMatchedRegardlessOfCase_data() {
+        QTest::addColumn<QString>("textFile");
+        QTest::addColumn<QString>("directoryFile");
+        QTest::newRow("one case each") << "MAIL/00000123.mes"
+                                       << "System/NODARIA.DMS";
+        QTest::newRow("capitalised") << "Mail/00000123.Mes"
+                                     << "system/Nodaria.dms";
+        QTest::newRow("any other mix") << "mAiL/00000123.mEs"
+                                       << "sYsTem/NodAria.DmS";
+    }
+
     void namesMatchedRegardlessOfCase() {
+        QFETCH(QString, textFile);
+        QFETCH(QString, directoryFile);
         StationFixture station;
-        station.writeFile(QStringLiteral("MAIL/00000123.mes"), "ciao\r\n");
+        // Neighbours in the same odd spelling are not taken for the message's own text.
+        const QString folder = textFile.section(QLatin1Char('/'), 0, 0);
+        station.writeFile(folder + QStringLiteral("/00000122.mEs"), "prima\r\n");
+        station.writeFile(textFile, "ciao\r\n");
+        station.writeFile(folder + QStringLiteral("/00000124.mEs"), "dopo\r\n");
+        QCOMPARE(stationFilePath(station.folder(), messageTextPath(123)),
+                 QDir(station.folder()).filePath(textFile));
         QCOMPARE(readMessageLines(station.folder(), messageTextPath(123)).value().lines, QStringList{"ciao"});
-        station.writeFile(QStringLiteral("System/NODARIA.DMS"), encodeRecord({5, "ALL", "", "", ""}));
+        station.writeFile(directoryFile, encodeRecord({5, "ALL", "", "", ""}));
         MessageDirectory directory(station.folder());
         QCOMPARE(directory.record(1).value().number, 5);
     }
@@ -280,7 +301,7 @@ class TestMessageDirectory : public QObject {
         QVERIFY(!lines.ok());
         QCOMPARE(lines.errorMessage(),
                  QStringLiteral("Il testo del messaggio mail\\00000123.MES non esiste"));
-        QVERIFY(!messageTextExists(station.folder(), messageTextPath(123)));
+        QVERIFY(!QFileInfo(stationFilePath(station.folder(), messageTextPath(123))).exists());
     }
 
     void hostPathWhenNothingExists() {

@@ -27,7 +27,7 @@ class TestPlainPreview : public QObject {
         message.destination = QStringLiteral("ALL");
         message.route = QStringLiteral("ITA");
         message.title = QStringLiteral("Riunione <b>sabato</b>");
-        message.textPath = messageTextPath(7);
+        setMessageText(message, fixture_->folder(), 7);
     }
     void cleanup() { closeAllWindows(); }
 

@@ -56,7 +56,7 @@ class TestPlainPrinter : public QObject {
         station->append({number, "ALL", "ITA", "IW1QXY", "Titolo", text});
         CurrentMessage current;
         current.number = number;
-        current.textPath = messageTextPath(number);
+        setMessageText(current, station->folder(), number);
         return current;
     }
     QString pdfFolder() const { return QDir(station->folder()).filePath(QStringLiteral("stampe")); }
@@ -87,7 +87,7 @@ class TestPlainPrinter : public QObject {
                            lines.join(QStringLiteral("\r\n")).toLatin1());
         CurrentMessage current;
         current.number = 123;
-        current.textPath = messageTextPath(123);
+        setMessageText(current, station->folder(), 123);
 
         const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", " 4"));
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
@@ -193,7 +193,7 @@ class TestPlainPrinter : public QObject {
     void missingText() {
         CurrentMessage current;
         current.number = 5;
-        current.textPath = messageTextPath(5);
+        setMessageText(current, station->folder(), 5);
         const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
         QCOMPARE(printed.errorMessage(),
                  QStringLiteral("Il testo del messaggio mail\\00000005.MES non esiste"));

@@ -146,7 +146,7 @@ class TestProcivWindows : public QObject {
 
     void previewPaintsWithAndWithoutItsFile() {
         Station station = stationWithMessage(Edition::Main, 123);
-        station.current.textPath = messageTextPath(999);
+        setMessageText(station.current, station.folder, 999);
         auto* preview = new SheetPreviewWindow(procivSheet(), station);
         QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima PROCIV"));
         QVERIFY(preview->testAttribute(Qt::WA_DeleteOnClose));
@@ -156,7 +156,7 @@ class TestProcivWindows : public QObject {
         QVERIFY(emptyForm > 0);
 
         // The file is read again at every repaint.
-        station.current.textPath = messageTextPath(123);
+        setMessageText(station.current, station.folder, 123);
         const int filled = inkPixels(preview->grab().toImage());
         QVERIFY(filled > emptyForm);
         QVERIFY(preview->close());

@@ -155,7 +155,7 @@ class TestRallyWindows : public QObject {
 
     void previewPaintsWithAndWithoutItsFile() {
         Station station = stationWithMessage(Edition::Main, 123);
-        station.current.textPath = messageTextPath(999);
+        setMessageText(station.current, station.folder, 999);
         auto* preview = new SheetPreviewWindow(rallySheet(station.edition), station);
         QCOMPARE(preview->windowTitle(), QStringLiteral("Anteprima RALLY"));
         QVERIFY(preview->testAttribute(Qt::WA_DeleteOnClose));
@@ -169,7 +169,7 @@ class TestRallyWindows : public QObject {
         QCOMPARE(empty.pixelColor(empty.width() - 3, empty.height() - 3), QColor(Qt::white));
 
         // The file is read again at every repaint.
-        station.current.textPath = messageTextPath(123);
+        setMessageText(station.current, station.folder, 123);
         QVERIFY(inkPixels(preview->grab().toImage()) > inkPixels(empty));
         QVERIFY(preview->close());
     }

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "station/reprint.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace tablino;
@@ -50,6 +51,27 @@ class TestReprint : public QObject {
         QCOMPARE(current.route, QString::fromLatin1("ITA\0\0\0\0", 7));
         QCOMPARE(current.title.left(8), QString::fromLatin1("Secondo\0", 8));
         QCOMPARE(current.textPath, QStringLiteral("mail\\00000042.MES"));
+        QCOMPARE(current.textFile, QDir(station.folder()).filePath(QStringLiteral("mail/00000042.MES")));
+    }
+
+    // The directory is read a block of records at a time; the number is found in any block.
+    void lastRecordWithTheNumberWinsAcrossBlocks() {
+        StationFixture station;
+        QByteArray records;
+        for (qint32 k = 1; k <= 2500; ++k) {
+            const bool wanted = k == 7 || k == 2049;
+            records += encodeRecord({wanted ? 42 : 1000 + k, wanted ? "PROCIV" : "ALL", "", "IW1QXY",
+                                     QStringLiteral("Record %1").arg(k)});
+        }
+        station.appendToDirectory(records);
+        CurrentMessage current;
+        QVERIFY(lookUpForReprint(station.folder(), 42, current).ok());
+        QCOMPARE(current.title.left(11), QStringLiteral("Record 2049"));
+        QVERIFY(lookUpForReprint(station.folder(), 3500, current).ok());
+        QCOMPARE(current.title.left(11), QStringLiteral("Record 2500"));
+        QVERIFY(lookUpForReprint(station.folder(), 1001, current).ok());
+        QCOMPARE(current.title.left(8), QStringLiteral("Record 1"));
+        QVERIFY(!lookUpForReprint(station.folder(), 1007, current).ok());
     }
 
     void numberNotInTheDirectory() {

@@ -307,6 +307,16 @@ class TestServerCycle : public QObject {
         QCOMPARE(run.current.textPath, QStringLiteral("mail\\00000001.MES"));
     }
 
+    // Printing and previews read the file the tick found, in whatever case NODARIA wrote it.
+    void currentMessageCarriesTheTextFileFound() {
+        Running run;
+        run.station.appendRecordOnly(1, QStringLiteral("RALLY"));
+        run.station.writeFile(QStringLiteral("Mail/00000001.mEs"), "riga\r\n");
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"))).route, Route::Rally);
+        QCOMPARE(run.current.textFile,
+                 QDir(run.station.folder()).filePath(QStringLiteral("Mail/00000001.mEs")));
+    }
+
     void unprintedMessagesNeverWait() {
         Running run;
         run.station.appendRecordOnly(1, QStringLiteral("IK1ABC"));

@@ -93,6 +93,7 @@ Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFi
         if (window.cancelled()) {
             // An empty text path is the Current message's "do not print".
             station_.current.textPath.clear();
+            station_.current.textFile.clear();
             outcome.cancelled = true;
             return outcome;
         }

@@ -251,7 +251,7 @@ void MainWindow::reprint() {
     if (!found)
         return reportReprintFailure(found.errorMessage());
     showPrinted();
-    if (!messageTextExists(station_.folder, station_.current.textPath))
+    if (!QFileInfo(station_.current.textFile).isFile())
         return reportReprintFailure(QStringLiteral("Il testo del messaggio %1 (%2) non c'è")
                                         .arg(*number)
                                         .arg(station_.current.textPath));

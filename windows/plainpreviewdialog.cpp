@@ -81,7 +81,7 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
     linesList_->setFont(listFont());
     controls_.headerLabel->setText(headerLine(message));
 
-    const Result<TextLines> text = readMessageLines(stationFolder, message.textPath);
+    const Result<TextLines> text = readMessageText(stationFolder, message);
     if (text) {
         linesList_->addItems(text.value().lines);
         readProblem_ = text.value().warnings.join(QStringLiteral("; "));

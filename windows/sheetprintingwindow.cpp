@@ -23,8 +23,8 @@ SheetPrintingWindow::SheetPrintingWindow(const SheetKind& kind, const Station& s
 Result<Printed> SheetPrintingWindow::open(const SheetKind& kind, const Station& station) {
     auto* window = new SheetPrintingWindow(kind, station);
     const CurrentMessage& message = station.current;
-    Result<Printed> printed = printSheet(station.printTarget, message.number, kind,
-                                         readSheetText(kind, station.folder, message.textPath));
+    Result<Printed> printed =
+        printSheet(station.printTarget, message.number, kind, readSheetText(kind, station.folder, message));
     window->show();
     return printed;
 }
