@@ -147,6 +147,19 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.cycle().lastExamined(), lastExamined);
     }
 
+    // --avvia: running from the start, the first tick one interval later; a click pauses it.
+    void startRunning() {
+        MainWindow& form = open({true, false});
+        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("Pausa"));
+        QCOMPARE(form.windowTitle(), runningTitle);
+        const QTimer* timer = control<QTimer>(form, "cycleTimer");
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->remainingTime() > 4000);
+        control<QPushButton>(form, "startPauseButton")->click();
+        QCOMPARE(form.windowTitle(), pausedTitle);
+        QVERIFY(!timer->isActive());
+    }
+
     void aTickPrintsAPlainMessage() {
         fixture_->append(QStringLiteral("ALL"));
         fixture_->append(QStringLiteral("SYSOP"));
@@ -440,9 +453,9 @@ class TestMainWindow : public QObject {
     }
 
   private:
-    MainWindow& open() {
+    MainWindow& open(const StartOptions& options = {}) {
         station_ = std::make_unique<Station>(fixture_->printingStation(Edition::Main));
-        form_ = std::make_unique<MainWindow>(*station_);
+        form_ = std::make_unique<MainWindow>(*station_, options);
         return *form_;
     }
 

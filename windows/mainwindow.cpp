@@ -118,7 +118,7 @@ void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
 
 } // namespace
 
-MainWindow::MainWindow(Station& station, QWidget* parent)
+MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* parent)
     : QWidget(parent)
     , station_(station)
     , cycleTimer_(new QTimer(this))
@@ -146,11 +146,11 @@ MainWindow::MainWindow(Station& station, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     controls_.destinationsEdit->setFocus();
 
-    startUp();
     clock_.start();
+    startUp(options);
 }
 
-void MainWindow::startUp() {
+void MainWindow::startUp(const StartOptions& options) {
     // However thick the frame, the inside keeps the status line in view.
     placeInTwips(this, 200, 200, windowWidth, windowHeight);
     QStringList problems;
@@ -172,6 +172,8 @@ void MainWindow::startUp() {
         problems << started.errorMessage() + QStringLiteral(": riprovo al prossimo ciclo");
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("; ")));
+    if (options.startRunning)
+        startOrPause();
 }
 
 void MainWindow::runCycle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatcher.h"
+#include "startoptions.h"
 #include "station/servercycle.h"
 
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ class MainWindow : public QWidget {
         QPushButton* finishButton = nullptr;
     };
 
-    explicit MainWindow(Station& station, QWidget* parent = nullptr);
+    explicit MainWindow(Station& station, const StartOptions& options = {}, QWidget* parent = nullptr);
 
     // One server cycle, as the cycle timer fires it.
     void runCycle();
@@ -64,7 +65,7 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void startUp();
+    void startUp(const StartOptions& options);
     void showTick(const TickResult& result);
     void showPrinted();
     void showStatus(const QString& text);

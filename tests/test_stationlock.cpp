@@ -1,0 +1,69 @@
+#include "fixtures.h"
+#include "station/stationlock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace tablino;
+
+class TestStationLock : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void secondLockOnTheSameFolderFails() {
+        StationFixture station;
+        const Result<std::shared_ptr<QLockFile>> first = lockStation(station.folder());
+        QVERIFY(first.ok());
+        const Result<std::shared_ptr<QLockFile>> second = lockStation(station.folder());
+        QVERIFY(!second);
+        QVERIFY(
+            second.errorMessage().startsWith(QStringLiteral("TABLINO è già in funzione nella cartella ")));
+        QVERIFY(second.errorMessage().contains(QDir::toNativeSeparators(station.folder())));
+    }
+
+    void lockEndsWithItsHolder() {
+        StationFixture station;
+        lockStation(station.folder());
+        QVERIFY(lockStation(station.folder()).ok());
+    }
+
+    // A power cut leaves the lock file of a process that no longer runs.
+    void lockOfADeadProcessIsTakenOver() {
+        StationFixture station;
+        const QString path = QDir(station.folder()).filePath(stationLockName);
+        QByteArray contents;
+        {
+            QLockFile own(path);
+            QVERIFY(own.tryLock(0));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contents = file.readAll();
+        }
+        QProcess shell;
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+        QVERIFY(shell.waitForFinished(10000));
+        const QByteArray deadPid = shell.readAllStandardOutput().trimmed();
+        QVERIFY(!deadPid.isEmpty());
+        contents = deadPid + contents.mid(contents.indexOf('\n'));
+        station.writeFile(stationLockName, contents);
+
+        const Result<std::shared_ptr<QLockFile>> taken = lockStation(station.folder());
+        QVERIFY2(taken.ok(), qPrintable(taken.errorMessage()));
+        QVERIFY(!lockStation(station.folder()));
+    }
+
+    void folderWithoutRoomForTheLockFails() {
+        StationFixture station;
+        const QString missing = QDir(station.folder()).filePath(QStringLiteral("non-esiste"));
+        const Result<std::shared_ptr<QLockFile>> lock = lockStation(missing);
+        QVERIFY(!lock);
+        QVERIFY(lock.errorMessage().startsWith(
+            QStringLiteral("Non si può creare il file di blocco tablino.lock")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStationLock)
+#include "test_stationlock.moc"
