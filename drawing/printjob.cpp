@@ -2,34 +2,88 @@
 
 #include "drawingsurface.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace tablino {
 
+namespace {
+
+// A PDF ends with its end-of-file mark, whitespace allowed after it.
+bool endsWithEofMark(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    if (!file.seek(std::max<qint64>(0, file.size() - 1024)))
+        return false;
+    return file.read(1024).trimmed().endsWith("%%EOF");
+}
+
+// The PDF engine reports no failed write (QPainter::end() succeeds on a full disk): every byte must
+// have reached the file, and the file must end as a PDF does, before it takes its name.
+Status placePdf(const PrintJob& job) {
+    QFile& part = *job.partFile;
+    const bool written = part.flush() && part.error() == QFileDevice::NoError;
+    const QString reason = part.errorString();
+    part.close();
+    if (!written)
+        return Failure{
+            QStringLiteral("Il file %1 non è stato scritto per intero (%2)").arg(job.where, reason)};
+    if (!endsWithEofMark(part.fileName()))
+        return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.where)};
+    if (!job.reservedFile)
+        QFile::remove(job.where);
+    if (!QFile::rename(part.fileName(), job.where))
+        return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.where)};
+    return success();
+}
+
+Status givingBack(const PrintJob& job, const Status& status) {
+    if (!status && job.partFile) {
+        job.partFile->close();
+        job.partFile->remove();
+    }
+    return status;
+}
+
+Status printedOn(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {
+    QFile* const part = job.partFile.get();
+    if (part && !part->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Failure{
+            QStringLiteral("Non si può scrivere il file %1 (%2)").arg(job.where, part->errorString())};
+    QPainter painter;
+    if (!painter.begin(job.device.get()))
+        return Failure{QStringLiteral("Non si può avviare la stampa su %1").arg(job.where)};
+    const Status drawn = draw(painter);
+    if (!painter.end())
+        return Failure{QStringLiteral("La stampa su %1 non si è conclusa").arg(job.where)};
+    if (!drawn || !part)
+        return drawn;
+    return placePdf(job);
+}
+
+} // namespace
+
+QString partFileName(const QString& pdfFile) {
+    return pdfFile + QStringLiteral(".part");
+}
+
 PrintJob pdfJob(const QString& file) {
-    auto writer = std::make_unique<QPdfWriter>(file);
+    auto part = std::make_unique<QFile>(partFileName(file));
+    auto writer = std::make_unique<QPdfWriter>(part.get());
     writer->setResolution(pageDpi);
     writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Millimeter));
     const QRectF area = writer->pageLayout().fullRectPixels(pageDpi);
-    return PrintJob{std::move(writer), area, file};
+    return PrintJob{std::move(part), std::move(writer), area, file};
 }
 
 Status runJob(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {
-    QPainter painter;
-    if (!painter.begin(job.device.get())) {
-        if (job.reservedFile)
-            QFile::remove(job.where);
-        return Failure{QStringLiteral("Non si può avviare la stampa su %1").arg(job.where)};
-    }
-    const Status drawn = draw(painter);
-    if (!painter.end())
-        return Failure{QStringLiteral("La stampa su %1 non si è conclusa").arg(job.where)};
-    return drawn;
+    return givingBack(job, printedOn(job, draw));
 }
 
 } // namespace tablino

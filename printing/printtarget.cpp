@@ -27,7 +27,8 @@ QString kindSuffix(JobKind kind) {
     return QStringLiteral("TESTO");
 }
 
-// Creating the empty file claims its name, so two jobs can never write the same file.
+// Creating the job's part file claims its name, so two jobs can never write the same file; a name
+// already printed, or still held by a job that was cut short, is not taken again.
 Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kind) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Non si può creare la cartella delle stampe %1").arg(folder)};
@@ -35,10 +36,14 @@ Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kin
     for (int copy = 1; copy < 100000; ++copy) {
         const QString name = copy == 1 ? base : base + QStringLiteral("-%1").arg(copy);
         const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return path;
-        if (!file.exists())
+        QFile part(partFileName(path));
+        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!QFileInfo::exists(path))
+                return path;
+            part.remove();
+            continue;
+        }
+        if (!part.exists())
             return Failure{QStringLiteral("Non si può creare il file di stampa %1").arg(path)};
     }
     return Failure{
@@ -90,7 +95,7 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
         printer->setResolution(pageDpi);
         // Without full page the painter's origin already is the printable area's corner.
         const QRectF area(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
-        return PrintJob{std::move(printer), area, QStringLiteral("stampante %1").arg(printerName_)};
+        return PrintJob{nullptr, std::move(printer), area, QStringLiteral("stampante %1").arg(printerName_)};
     }
     Result<QString> file = reservePdfFile(pdfFolder_, number, kind);
     if (!file)

@@ -33,7 +33,7 @@ class PrintTarget {
 
     // Printers run at 300 dpi so that line widths are the same dots everywhere; PDF pages are A4
     // with no margins (printable area = whole page), a printer keeps its own paper and margins.
-    // A PDF job's file is created empty here, so no two jobs share a name.
+    // A PDF job's name is claimed here, so no two jobs share one.
     // Callers must check QPainter::begin: a printer that has gone away makes QPrinter fall back
     // silently to PDF output with no file name, and begin then returns false.
     Result<PrintJob> newJob(qint32 number, JobKind kind) const;

@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace tablino {
 
 qint32 StationFixture::append(const OutgoingMessage& message) {
@@ -61,6 +66,60 @@ Station PrintingFixture::stationWithMessage(SampleKind kind, Edition edition, qi
     station.current.destination = message.destination;
     setMessageText(station.current, folder(), number);
     return station;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    savedSoftLimit_ = static_cast<qint64>(limit.rlim_cur);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(savedSoftLimit_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+namespace {
+
+bool runs(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+FullDisk::FullDisk(const QString& folder)
+    : folder_(folder) {
+    if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("mount")).isEmpty())
+        return;
+    mounted_ =
+        runs(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder});
+    if (!mounted_)
+        return;
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        qFatal("cannot fill the small disk");
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+}
+
+FullDisk::~FullDisk() {
+    if (mounted_ && !runs(QStringLiteral("umount"), {folder_}))
+        qWarning("cannot unmount %s", qPrintable(folder_));
 }
 
 QStringList pdfFiles(const QString& folder) {

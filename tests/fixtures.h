@@ -52,6 +52,34 @@ class PrintingFixture : public StationFixture {
     QTemporaryDir pdfs_;
 };
 
+// While it lives, every file this process writes stops growing at `bytes` (writes beyond fail as on a
+// full disk, SIGXFSZ ignored).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    qint64 savedSoftLimit_ = 0;
+};
+
+// While it lives, a small tmpfs filled to the last byte is mounted on `folder`; only root can mount
+// one, so mounted() says whether there is one.
+class FullDisk {
+  public:
+    explicit FullDisk(const QString& folder);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
 // The PDF files a folder holds, by name.
 QStringList pdfFiles(const QString& folder);
 

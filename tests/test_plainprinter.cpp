@@ -2,8 +2,11 @@
 #include "printing/plainprinter.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tablino;
 
@@ -215,6 +218,61 @@ class TestPlainPrinter : public QObject {
         QCOMPARE(QFileInfo(target->newJob(7, JobKind::Rally).value().where).fileName(),
                  QStringLiteral("00000007-RALLY.pdf"));
         QVERIFY(target->describe().startsWith(QStringLiteral("file PDF in ")));
+    }
+
+    // A job whose writes fail leaves no PDF and gives its name back: once the disk has room again, the
+    // next job prints under that very name.
+    void aFailedWriteIsNoPrint_data() {
+        QTest::addColumn<bool>("onSmallDisk");
+        QTest::newRow("file size limit") << false;
+        QTest::newRow("full tmpfs") << true;
+    }
+    void aFailedWriteIsNoPrint() {
+        QFETCH(bool, onSmallDisk);
+        const CurrentMessage current = message("testo");
+        QVERIFY(QDir().mkpath(pdfFolder()));
+        {
+            std::optional<FullDisk> disk;
+            std::optional<FileSizeLimit> limit;
+            if (onSmallDisk) {
+                disk.emplace(pdfFolder());
+                if (!disk->mounted())
+                    QSKIP(
+                        "mounting a small tmpfs needs root and mount(8); the file size limit row covers it");
+            } else {
+                limit.emplace(2000);
+            }
+            const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
+            QVERIFY(!printed.ok());
+            QVERIFY2(printed.errorMessage().startsWith(QStringLiteral("Il file ") + pdfFolder() +
+                                                       QStringLiteral("/00000123-TESTO.pdf non è stato "
+                                                                      "scritto per intero")),
+                     qPrintable(printed.errorMessage()));
+            QCOMPARE(QDir(pdfFolder()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList());
+        }
+        const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(QFileInfo(printed.value().where).fileName(), QStringLiteral("00000123-TESTO.pdf"));
+        QCOMPARE(pdfPages(printed.value().where).size(), 1);
+    }
+
+    // While a job draws, its file has no PDF name yet, so a job cut short leaves none; the part file
+    // it leaves keeps its name from being taken again.
+    void aFileTakesItsNameOnlyWhenWhole() {
+        const Result<PrintJob> job = target->newJob(9, JobKind::Prociv);
+        const QString where = job.value().where;
+        const Status printed = runJob(job.value(), [&](QPainter& painter) {
+            painter.drawText(QPointF(100, 100), QStringLiteral("prova"));
+            return QFile::exists(where) ? Status(Failure{QStringLiteral("named too early")}) : success();
+        });
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QVERIFY(pdfText(where).contains(QStringLiteral("prova")));
+        QVERIFY(!QFile::exists(partFileName(where)));
+
+        QFile cutShort(partFileName(QDir(pdfFolder()).filePath(QStringLiteral("00000010-PROCIV.pdf"))));
+        QVERIFY(cutShort.open(QIODevice::WriteOnly));
+        QCOMPARE(QFileInfo(target->newJob(10, JobKind::Prociv).value().where).fileName(),
+                 QStringLiteral("00000010-PROCIV-2.pdf"));
     }
 
     void pdfJobIsAWholeA4Page() {
