@@ -13,10 +13,16 @@ namespace tablino {
 namespace {
 
 constexpr int tabWidth = 8;
+constexpr int fallbackListingSize = 10;
 
+bool printableSize(int fontSize) {
+    return fontSize >= smallestListingSize && fontSize <= largestListingSize;
+}
+
+// Other sizes print at 10: above about 15,700 points QFont would draw nothing at all.
 QFont listingFont(const PlainLayout& layout) {
     QFont font(fixedPitchFamily(layout.fontName));
-    font.setPointSize(layout.fontSize > 0 ? layout.fontSize : 10);
+    font.setPointSize(printableSize(layout.fontSize) ? layout.fontSize : fallbackListingSize);
     return font;
 }
 
@@ -77,6 +83,16 @@ Result<ListingFields> listingFields(const PlainLayout& layout) {
 
 } // namespace
 
+QString fontSizeWarning(int fontSize) {
+    if (printableSize(fontSize))
+        return {};
+    return QStringLiteral("Dimensione del carattere %1 fuori misura (da %2 a %3 punti): stampato a %4")
+        .arg(fontSize)
+        .arg(smallestListingSize)
+        .arg(largestListingSize)
+        .arg(fallbackListingSize);
+}
+
 Status checkListingFields(const PlainLayout& layout) {
     const Result<ListingFields> fields = listingFields(layout);
     if (!fields)
@@ -97,10 +113,13 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, painter.device());
     const qreal step = metrics.lineSpacing();
-    // Spaces beyond the right edge show nothing; a huge margin must not cost a huge string.
-    const int visibleColumns =
-        static_cast<int>(printableArea.width() / metrics.horizontalAdvance(QLatin1Char(' '))) + 1;
-    const QString spaces(std::min(fields.value().margin, visibleColumns), QLatin1Char(' '));
+    // Spaces beyond the right edge show nothing; a huge margin must not cost a huge string. At a very
+    // low resolution a space may have no width at all, so the count stays a floating-point number
+    // until it is within the margin's.
+    const qreal spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+    const qreal visibleColumns = spaceWidth > 0 ? printableArea.width() / spaceWidth + 1 : 1;
+    const QString spaces(static_cast<int>(std::min<qreal>(fields.value().margin, visibleColumns)),
+                         QLatin1Char(' '));
 
     qreal y = printableArea.top();
     const auto roomForLine = [&] {

@@ -20,6 +20,12 @@ struct PlainLayout {
     int fontSize = 10;
 };
 
+// The font sizes the listing prints, in points; it prints any other at 10.
+constexpr int smallestListingSize = 1;
+constexpr int largestListingSize = 200;
+// What the listing says of a font size it does not print; empty for one it does.
+QString fontSizeWarning(int fontSize);
+
 // Draws the listing (header lines, margin, one printed line per text line) from the top of the
 // printable area, asking newPage() whenever the next line would pass the bottom; a newPage that
 // returns false ends the listing there (an image holds one page). Fonts are true points on the

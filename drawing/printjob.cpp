@@ -28,12 +28,8 @@ bool endsWithEofMark(const QString& path) {
 Status placePdf(const PrintJob& job) {
     QFile& part = *job.partFile;
     const bool written = part.flush() && part.error() == QFileDevice::NoError;
-    const QString reason = part.errorString();
     part.close();
-    if (!written)
-        return Failure{
-            QStringLiteral("Il file %1 non è stato scritto per intero (%2)").arg(job.where, reason)};
-    if (!endsWithEofMark(part.fileName()))
+    if (!written || !endsWithEofMark(part.fileName()))
         return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.where)};
     if (!job.reservedFile)
         QFile::remove(job.where);

@@ -22,7 +22,10 @@ Result<Printed> printPlain(const PrintTarget& target, const QString& stationFold
     });
     if (!printed)
         return printed.failure();
-    return Printed{started.where, text.value().warnings.join(QStringLiteral("; "))};
+    QStringList warnings = text.value().warnings;
+    if (const QString size = fontSizeWarning(layout.fontSize); !size.isEmpty())
+        warnings << size;
+    return Printed{started.where, warnings.join(QStringLiteral("; "))};
 }
 
 } // namespace tablino

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int valueCount = 6;
 constexpr qint16 fallbackFontSize = 10;
+constexpr qint64 settingsByteLimit = 64 * 1024;
 const QString fileName = QStringLiteral("tablino.ini");
 
 QStringList fileLines(const QString& text) {
@@ -142,7 +143,8 @@ Result<Settings> loadSettings(const QString& stationFolder) {
         return Failure{QStringLiteral("Il file delle impostazioni %1 non esiste").arg(fileName)};
     if (!file.open(QIODevice::ReadOnly))
         return Failure{QStringLiteral("Il file delle impostazioni %1 non si può leggere").arg(fileName)};
-    const QByteArray bytes = file.readAll();
+    // Six short values: whatever lies beyond the first few KiB is no part of them.
+    const QByteArray bytes = file.read(settingsByteLimit);
     if (file.error() != QFileDevice::NoError)
         return Failure{QStringLiteral("Il file delle impostazioni %1 non si può leggere").arg(fileName)};
     file.close();

@@ -220,6 +220,32 @@ class TestPlainPrinter : public QObject {
         QVERIFY(target->describe().startsWith(QStringLiteral("file PDF in ")));
     }
 
+    // Sizes the listing does not print come out at 10 points with a warning; none gives a blank page.
+    void fontSizeOutOfRange_data() {
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("1") << 1 << "";
+        QTest::newRow("200") << 200 << "";
+        QTest::newRow("0") << 0
+                           << "Dimensione del carattere 0 fuori misura (da 1 a 200 punti): stampato a 10";
+        QTest::newRow("201") << 201
+                             << "Dimensione del carattere 201 fuori misura (da 1 a 200 punti): stampato a 10";
+        QTest::newRow("20000")
+            << 20000 << "Dimensione del carattere 20000 fuori misura (da 1 a 200 punti): stampato a 10";
+        QTest::newRow("-3") << -3
+                            << "Dimensione del carattere -3 fuori misura (da 1 a 200 punti): stampato a 10";
+    }
+    void fontSizeOutOfRange() {
+        QFETCH(int, fontSize);
+        QFETCH(QString, warning);
+        const PlainLayout sized{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Courier New"),
+                                fontSize};
+        const Result<Printed> printed = printPlain(*target, station->folder(), message("ab"), sized);
+        QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
+        QCOMPARE(printed.value().warning, warning);
+        QCOMPARE(pdfText(printed.value().where).trimmed(), QStringLiteral("ab"));
+    }
+
     // A job whose writes fail leaves no PDF and gives its name back: once the disk has room again, the
     // next job prints under that very name.
     void aFailedWriteIsNoPrint_data() {

@@ -283,6 +283,8 @@ class TestProcivForm : public QObject {
             << "prociv" << true << 150 << "page.png" << QSize(547, 613);
         QTest::newRow("printed PDF") << "prociv" << false << 150 << "page.pdf" << QSize();
         QTest::newRow("plain listing, page 1") << "testo" << false << 150 << "page.png" << QSize(1240, 1754);
+        // A space has no width at all there: nothing may turn an infinite column count into an int.
+        QTest::newRow("plain listing at 3 dpi") << "testo" << false << 3 << "page.png" << QSize(25, 35);
     }
 
     void rendererWritesPages() {

@@ -170,6 +170,34 @@ class TestSettings : public QObject {
         QVERIFY(!loadSettings(station.folder()).ok());
     }
 
+    // tablino.ini is read no further than its first 64 KiB: a huge file costs no more than that, and
+    // values beyond are not read.
+    void readWithinBounds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("nulsAfter"); // the file is then extended with NULs to this size
+        QTest::addColumn<bool>("loads");
+        const QByteArray lastFive = "\r\n-\r\n3\r\n0\r\nCourier New\r\n10\r\n";
+        QTest::newRow("six values, then 100 MB")
+            << QByteArray("IK1ABC") + lastFive << qint64(100) * 1024 * 1024 << true;
+        QTest::newRow("values past 64 KiB") << QByteArray(70000, 'A') + lastFive << qint64(0) << false;
+    }
+    void readWithinBounds() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, nulsAfter);
+        QFETCH(bool, loads);
+        StationFixture station;
+        station.writeFile(QStringLiteral("tablino.ini"), bytes);
+        if (nulsAfter > 0)
+            QVERIFY(QFile::resize(iniPath(station), nulsAfter));
+        const Result<Settings> loaded = loadSettings(station.folder());
+        QCOMPARE(loaded.ok(), loads);
+        if (loads)
+            QCOMPARE(loaded.value().callsign, QStringLiteral("IK1ABC"));
+        else
+            QCOMPARE(loaded.errorMessage(),
+                     QStringLiteral("Il file delle impostazioni tablino.ini ha meno di sei valori"));
+    }
+
     void writeThenLoad() {
         StationFixture station;
         QVERIFY(writeSettings(station.folder(), {"IK1ABC", "RALLY,PROCIV", "3", "0", "Courier New", " 10 "})
