@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtTest>
 
 #include <csignal>
 
@@ -135,6 +137,18 @@ QString pdfText(const QString& path, const QStringList& options) {
     pdftotext.start(QStringLiteral("pdftotext"), options + QStringList{path, QStringLiteral("-")});
     pdftotext.waitForFinished();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+void requireFonts() {
+    QStringList missing;
+    for (const char* family : {"Liberation Sans", "Liberation Mono"}) {
+        if (!QFontDatabase::hasFamily(QLatin1String(family)))
+            missing << QLatin1String(family);
+    }
+    if (!missing.isEmpty())
+        QFAIL(qPrintable(
+            missing.join(QStringLiteral(", ")) +
+            QStringLiteral(" missing: text geometry is measured in these faces; install fonts-liberation")));
 }
 
 bool isInk(QRgb pixel) {

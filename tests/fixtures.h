@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtTest>
 
 #include <functional>
 
@@ -84,8 +85,20 @@ class FullDisk {
 QStringList pdfFiles(const QString& folder);
 
 bool canReadPdfText();
+// Skips the rest of a test that reads a PDF's text back, on a machine without pdftotext.
+#define REQUIRE_PDF_TEXT()                                                                                   \
+    do {                                                                                                     \
+        if (!tablino::canReadPdfText())                                                                      \
+            QSKIP("pdftotext is not installed (poppler-utils): the page's text cannot be read back");        \
+    } while (false)
 // The text of a PDF as pdftotext reads it back, with pdftotext's `options` ("-layout", "-bbox").
 QString pdfText(const QString& path, const QStringList& options = {});
+
+// The sheets and listings are laid out in the Windows faces; their metric twins (Liberation Sans for
+// Microsoft Sans Serif, Liberation Mono for Courier New) give the same text geometry, any other face
+// does not. Fails the test, saying what to install, where they are missing: call it from
+// initTestCase(), so a suite that measures text stops there with that one message.
+void requireFonts();
 
 // Dark enough to be ink on paper.
 bool isInk(QRgb pixel);

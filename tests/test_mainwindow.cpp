@@ -4,7 +4,9 @@
 #include "windows/mainwindow.h"
 #include "windows/plainpreviewdialog.h"
 #include "windows/settingsdialog.h"
+#include "windows/sheetpreviewwindow.h"
 #include "windows/station.h"
+#include "windows/windowlook.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -82,6 +84,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "destinationsEdit"));
         QVERIFY(control<QLabel>(form, "statusLine")->text().isEmpty());
         QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.windowIcon().pixmap(16, 16).toImage(), mainWindowIcon().pixmap(16, 16).toImage());
     }
 
     void tabOrder() {
@@ -191,11 +194,43 @@ class TestMainWindow : public QObject {
                                    .arg(number)
                                    .arg(QDir::toNativeSeparators(pdf))),
                  qPrintable(control<QLabel>(form, "statusLine")->text()));
-        if (canReadPdfText()) {
-            const QString text = pdfText(pdf);
-            QVERIFY(text.contains(QStringLiteral("Prima riga")));
-            QVERIFY(text.contains(QStringLiteral("Seconda riga")));
-        }
+        REQUIRE_PDF_TEXT();
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Prima riga")));
+        QVERIFY(text.contains(QStringLiteral("Seconda riga")));
+    }
+
+    // A page that went out with something missing or assumed says so after where it went.
+    void warningsReachTheStatusLine_data() {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<bool>("iniUnreadable");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("PROCIV form of 12 lines")
+            << "PROCIV" << false
+            << " (attenzione: Il testo del messaggio mail\\00000001.MES ha solo 12 righe su 36)";
+        QTest::newRow("plain text, tablino.ini unreadable")
+            << "ALL" << true << ": stampato con le impostazioni in uso)";
+    }
+    void warningsReachTheStatusLine() {
+        QFETCH(QString, destination);
+        QFETCH(bool, iniUnreadable);
+        QFETCH(QString, warning);
+        if (iniUnreadable)
+            QVERIFY(QDir(fixture_->folder()).mkdir(QStringLiteral("tablino.ini")));
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i)
+            lines << QStringLiteral("riga %1").arg(i);
+        const qint32 number =
+            fixture_->append({0, destination, QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                              QStringLiteral("Titolo"), lines.join(QLatin1Char('\n'))});
+        QCOMPARE(number, 1);
+        form.runCycle();
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), 1);
+        const QString status = control<QLabel>(form, "statusLine")->text();
+        QVERIFY2(status.contains(QStringLiteral("Messaggio 1 stampato nel file ")), qPrintable(status));
+        QVERIFY2(status.endsWith(warning), qPrintable(status));
     }
 
     void aMessageNotToPrintShowsOnlyAsExamined() {
@@ -279,9 +314,6 @@ class TestMainWindow : public QObject {
         QCOMPARE(control<QLabel>(form, "printedTitleLabel")->text(), QStringLiteral("Quarantadue"));
         QVERIFY(
             control<QLabel>(form, "statusLine")->text().contains(QStringLiteral("Messaggio 42 stampato")));
-        if (canReadPdfText())
-            QVERIFY(pdfText(fixture_->pdfPath(QStringLiteral("00000042-TESTO.pdf"))).contains("Testo 42"));
-
         // The next reprint offers the number printed last.
         WhenModal<QInputDialog> cancel([&](QInputDialog* prompt) {
             offered = prompt->textValue();
@@ -289,6 +321,9 @@ class TestMainWindow : public QObject {
         });
         control<QPushButton>(form, "reprintButton")->click();
         QCOMPARE(offered, QStringLiteral("42"));
+
+        REQUIRE_PDF_TEXT();
+        QVERIFY(pdfText(fixture_->pdfPath(QStringLiteral("00000042-TESTO.pdf"))).contains("Testo 42"));
     }
 
     // Every edition loads Qt's Italian texts at start-up: the reprint prompt and the printer dialog
@@ -363,10 +398,9 @@ class TestMainWindow : public QObject {
             dialog->setTextValue(QString());
             cancel ? dialog->reject() : dialog->accept();
         });
-        WhenModal<QMessageBox> box([](QMessageBox* dialog) { dialog->button(QMessageBox::Ok)->click(); });
+        // An error box here would be a modal window no WhenModal expects: it fails the test.
         control<QPushButton>(form, "reprintButton")->click();
         QVERIFY(prompt.answered());
-        QVERIFY(!box.answered());
         QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
         QCOMPARE(control<QLabel>(form, "printedNumberLabel")->text(), QStringLiteral("-"));
     }
@@ -381,6 +415,20 @@ class TestMainWindow : public QObject {
         QCOMPARE(fileBytes(fixture_->folder() + QStringLiteral("/tablino.ini")),
                  QByteArray("IZ1ABC\r\nALL SYSOP\r\n3\r\n4\r\nCourier New\r\n 10 \r\n"));
         QVERIFY(!form.isVisible());
+    }
+
+    // The sheet previews go with the main window, however it is closed.
+    void closingTheWindowClosesThePreviews() {
+        MainWindow& form = open();
+        form.show();
+        control<QCheckBox>(form, "previewCheck")->setChecked(true);
+        fixture_->append(sampleMessage(SampleKind::Prociv));
+        fixture_->append(sampleMessage(SampleKind::Rally));
+        form.runCycle();
+        form.runCycle();
+        QCOMPARE(visibleWindows<SheetPreviewWindow>().size(), 2);
+        form.close();
+        QVERIFY(visibleWindows<SheetPreviewWindow>().isEmpty());
     }
 
     void closingByTheFrameSavesNothing() {

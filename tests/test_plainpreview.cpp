@@ -18,6 +18,7 @@ class TestPlainPreview : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { requireFonts(); }
     void init() {
         fixture_ = std::make_unique<StationFixture>();
         station_ = std::make_unique<Station>(Edition::Main, fixture_->folder());

@@ -68,9 +68,8 @@ class TestPlainPrinter : public QObject {
     }
 
   private slots:
+    void initTestCase() { requireFonts(); }
     void init() {
-        if (!canReadPdfText())
-            QSKIP("pdftotext (poppler-utils) is not installed");
         station = new StationFixture;
         target = new PrintTarget(station->folder());
         target->useFolder(pdfFolder());
@@ -81,6 +80,7 @@ class TestPlainPrinter : public QObject {
     }
 
     void longListing() {
+        REQUIRE_PDF_TEXT();
         QStringList lines{QStringLiteral("A\tB"), QStringLiteral("x\x01y"), QString()};
         for (int i = 1; i <= 150; ++i)
             lines << QStringLiteral("riga%1").arg(i);
@@ -160,6 +160,7 @@ class TestPlainPrinter : public QObject {
         QFETCH(QString, margin);
         QFETCH(int, headerLines);
         QFETCH(int, marginSpaces);
+        REQUIRE_PDF_TEXT();
         const Result<Printed> printed =
             printPlain(*target, station->folder(), message("WWWW\r\nW"), layout(header, margin));
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
@@ -209,7 +210,6 @@ class TestPlainPrinter : public QObject {
             printPlain(*target, station->folder(), current, layout("0", "0")).value().where;
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("00000123-TESTO.pdf"));
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("00000123-TESTO-2.pdf"));
-        QCOMPARE(pdfPages(first).size(), 1);
         // Names are taken when the job is created, before anything is drawn.
         const Result<PrintJob> a = target->newJob(124, JobKind::Prociv);
         const Result<PrintJob> b = target->newJob(124, JobKind::Prociv);
@@ -218,6 +218,8 @@ class TestPlainPrinter : public QObject {
         QCOMPARE(QFileInfo(target->newJob(7, JobKind::Rally).value().where).fileName(),
                  QStringLiteral("00000007-RALLY.pdf"));
         QVERIFY(target->describe().startsWith(QStringLiteral("file PDF in ")));
+        REQUIRE_PDF_TEXT();
+        QCOMPARE(pdfPages(first).size(), 1);
     }
 
     // Sizes the listing does not print come out at 10 points with a warning; none gives a blank page.

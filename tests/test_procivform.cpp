@@ -85,7 +85,10 @@ class TestProcivForm : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { emptyPage_ = printedForm({}); }
+    void initTestCase() {
+        requireFonts();
+        emptyPage_ = printedForm({});
+    }
 
     void gridLinesWhereTheTablesPutThem_data() {
         QTest::addColumn<QPoint>("at");

@@ -84,6 +84,7 @@ class TestRallySheet : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { requireFonts(); }
     void emblemColourOnlyInMainEdition_data() { addEveryEditionAndRendering(); }
     void emblemColourOnlyInMainEdition();
     void fixedSheetWithBlankMessage_data() { addEveryEditionAndRendering(); }

@@ -4,36 +4,108 @@
 // walking the Tab order.
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 
 #include <functional>
 #include <memory>
 
 namespace tablino {
 
-// Answers the first modal window of type Dialog that opens while this object lives: it is polled
-// from every event loop, the modal one included, and handed to `answer` once.
-template <typename Dialog> class WhenModal {
+// What every WhenModal shares: the list of those alive, so that a modal window none of them expects is
+// recognised, and the deadline after which a test that waits on a modal window gives up.
+class ModalAnswer {
   public:
-    explicit WhenModal(std::function<void(Dialog*)> answer)
-        : timer_(std::make_unique<QTimer>()) {
-        QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this, answer = std::move(answer)] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            timer_->stop();
-            answered_ = true;
-            answer(dialog);
-        });
-        timer_->start(5);
-    }
+    static constexpr int deadlineMs = 10000;
+
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
 
     bool answered() const { return answered_; }
 
+  protected:
+    ModalAnswer()
+        : timer_(std::make_unique<QTimer>())
+        , deadline_(deadlineMs) {
+        alive().append(this);
+        QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { poll(); });
+        timer_->start(5);
+    }
+    virtual ~ModalAnswer() { alive().removeOne(this); }
+
+    // Whether `modal` is this one's to answer, still unanswered.
+    virtual bool wants(QWidget* modal) const = 0;
+    virtual void answer(QWidget* modal) = 0;
+    virtual const char* dialogName() const = 0;
+
   private:
+    static QList<ModalAnswer*>& alive() {
+        static QList<ModalAnswer*> answers;
+        return answers;
+    }
+
+    // Ends a modal window whatever it is, so that the test goes on and reports instead of hanging.
+    static void dismiss(QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
+    }
+
+    // Every WhenModal alive keeps polling, answered or not, so that an unexpected modal window is
+    // always seen.
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            for (ModalAnswer* candidate : alive()) {
+                if (candidate->wants(modal)) {
+                    candidate->answered_ = true;
+                    candidate->answer(modal);
+                    return;
+                }
+            }
+            const QString what =
+                QStringLiteral("%1 \"%2\"")
+                    .arg(QLatin1String(modal->metaObject()->className()), modal->windowTitle());
+            dismiss(modal);
+            QTest::qFail(qPrintable(QStringLiteral("unexpected modal window %1, closed").arg(what)), __FILE__,
+                         __LINE__);
+            return;
+        }
+        if (!answered_ && !timedOut_ && deadline_.hasExpired()) {
+            timedOut_ = true;
+            QTest::qFail(qPrintable(QStringLiteral("no modal %1 opened within %2 s")
+                                        .arg(QLatin1String(dialogName()))
+                                        .arg(deadlineMs / 1000)),
+                         __FILE__, __LINE__);
+        }
+    }
+
     std::unique_ptr<QTimer> timer_;
+    QDeadlineTimer deadline_;
     bool answered_ = false;
+    bool timedOut_ = false;
+};
+
+// Answers the first modal window of type Dialog that opens while this object lives: it is polled
+// from every event loop, the modal one included, and handed to `answer` once. Any other modal window
+// that opens meanwhile, and no other WhenModal alive expects, is closed and fails the test; so does
+// waiting longer than the deadline for the dialog.
+template <typename Dialog> class WhenModal : public ModalAnswer {
+  public:
+    explicit WhenModal(std::function<void(Dialog*)> answer)
+        : answer_(std::move(answer)) {}
+
+  private:
+    bool wants(QWidget* modal) const override { return !answered() && qobject_cast<Dialog*>(modal); }
+    void answer(QWidget* modal) override { answer_(qobject_cast<Dialog*>(modal)); }
+    const char* dialogName() const override { return Dialog::staticMetaObject.className(); }
+
+    std::function<void(Dialog*)> answer_;
 };
 
 // A window's control by its object name; nullptr where the window has none of that name and type.
