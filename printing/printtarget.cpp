@@ -52,6 +52,17 @@ Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kin
 
 } // namespace
 
+PrintTarget::PrinterSetup PrintTarget::PrinterSetup::of(const QPrinter& printer) {
+    return {printer.pageLayout(), printer.duplex(), printer.colorMode(), printer.copyCount()};
+}
+
+void PrintTarget::PrinterSetup::applyTo(QPrinter& printer) const {
+    printer.setPageLayout(pageLayout);
+    printer.setDuplex(duplex);
+    printer.setColorMode(colourMode);
+    printer.setCopyCount(copies);
+}
+
 PrintTarget::PrintTarget(const QString& stationFolder)
     : pdfFolder_(QDir(stationFolder).absoluteFilePath(QStringLiteral("stampe"))) {
     QPrinterInfo system = QPrinterInfo::defaultPrinter();
@@ -61,12 +72,8 @@ PrintTarget::PrintTarget(const QString& stationFolder)
 }
 
 void PrintTarget::adopt(const QPrinter& chosen) {
-    if (chosen.outputFormat() != QPrinter::PdfFormat) {
-        printerName_ = chosen.printerName();
-        chosenSetup_ =
-            PrinterSetup{chosen.pageLayout(), chosen.duplex(), chosen.colorMode(), chosen.copyCount()};
-        return;
-    }
+    if (chosen.outputFormat() != QPrinter::PdfFormat)
+        return usePrinter(chosen.printerName(), PrinterSetup::of(chosen));
     const QString fileName = chosen.outputFileName();
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
@@ -74,6 +81,11 @@ void PrintTarget::adopt(const QPrinter& chosen) {
     }
     printerName_.clear();
     chosenSetup_.reset();
+}
+
+void PrintTarget::usePrinter(const QString& name, const PrinterSetup& setup) {
+    printerName_ = name;
+    chosenSetup_ = setup;
 }
 
 void PrintTarget::useFolder(const QString& folder) {
@@ -86,12 +98,8 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
     if (!printerName_.isEmpty()) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setPrinterName(printerName_);
-        if (chosenSetup_) {
-            printer->setPageLayout(chosenSetup_->pageLayout);
-            printer->setDuplex(chosenSetup_->duplex);
-            printer->setColorMode(chosenSetup_->colourMode);
-            printer->setCopyCount(chosenSetup_->copies);
-        }
+        if (chosenSetup_)
+            chosenSetup_->applyTo(*printer);
         printer->setResolution(pageDpi);
         // Without full page the painter's origin already is the printable area's corner.
         const QRectF area(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());

@@ -24,10 +24,23 @@ struct Printed {
 // or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).
 class PrintTarget {
   public:
+    // The set-up made in the printer-selection dialog, carried into every later job.
+    struct PrinterSetup {
+        QPageLayout pageLayout;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPrinter::ColorMode colourMode = QPrinter::Color;
+        int copies = 1;
+
+        static PrinterSetup of(const QPrinter& printer);
+        void applyTo(QPrinter& printer) const;
+    };
+
     explicit PrintTarget(const QString& stationFolder);
 
     // Takes over the choice made in the printer-selection dialog.
     void adopt(const QPrinter& chosen);
+    // Every later job goes to this printer, set up so.
+    void usePrinter(const QString& name, const PrinterSetup& setup);
     // Every later job becomes a PDF file in this folder.
     void useFolder(const QString& folder);
 
@@ -40,14 +53,6 @@ class PrintTarget {
     QString describe() const;
 
   private:
-    // The set-up made in the printer-selection dialog, carried into every later job.
-    struct PrinterSetup {
-        QPageLayout pageLayout;
-        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
-        QPrinter::ColorMode colourMode = QPrinter::Color;
-        int copies = 1;
-    };
-
     QString printerName_; // empty: PDF files in pdfFolder_
     QString pdfFolder_;
     std::optional<PrinterSetup> chosenSetup_;

@@ -7,11 +7,13 @@
 #include "windows/plainprintnotice.h"
 #include "windows/sheetpreviewwindow.h"
 #include "windows/station.h"
+#include "windows/windowlook.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +33,14 @@ OutgoingMessage messageTo(const QString& destination, qint32 number = 0) {
     message.number = number;
     message.destination = destination;
     return message;
+}
+
+// The height of a page's first word in points, as pdftotext reads it back; 0 when there is none.
+double firstWordHeight(const QString& pdf) {
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" "
+                                                        "xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\""));
+    const QRegularExpressionMatch match = word.match(pdfText(pdf, {QStringLiteral("-bbox")}));
+    return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : 0;
 }
 
 const PlainFields defaultFields{QStringLiteral("3"), QStringLiteral("0")};
@@ -220,6 +230,32 @@ class TestDispatch : public QObject {
         QCOMPARE(station_->current.route, QString::fromLatin1("ITA\0\0\0\0", 7));
     }
 
+    // The cycle's plain path reads tablino.ini again before it prints: a size set there since the
+    // last message is the one printed.
+    void plainPathReadsTheSettingsAgain() {
+        open(Edition::Main);
+        fixture_->append(messageTo(QStringLiteral("ALL"), 50));
+        fixture_->append(messageTo(QStringLiteral("ALL"), 51));
+        QStringList pages;
+        for (const auto& [number, size] : {std::pair{50, 10}, std::pair{51, 18}}) {
+            fixture_->writeFile(
+                QStringLiteral("tablino.ini"),
+                QStringLiteral("QX0ABC\r\nALL\r\n3\r\n0\r\nCourier New\r\n%1\r\n").arg(size).toLatin1());
+            QVERIFY(lookUpForReprint(fixture_->folder(), number, station_->current).ok());
+            const Dispatched outcome =
+                dispatcher_->dispatch(Route::Plain, Handover::Cycle, false, defaultFields);
+            QVERIFY2(outcome.failures.isEmpty() && outcome.warnings.isEmpty(),
+                     qPrintable((outcome.failures + outcome.warnings).join('\n')));
+            QCOMPARE(station_->settings.fontSize, qint16(size));
+            pages << outcome.where;
+        }
+        REQUIRE_PDF_TEXT();
+        const double small = firstWordHeight(pages[0]);
+        const double large = firstWordHeight(pages[1]);
+        QVERIFY2(small > 0 && qAbs(large / small - 1.8) < 0.1,
+                 qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
+    }
+
     void noticeTitleLineInTheClubEdition_data() {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<bool>("titleLine");
@@ -250,6 +286,7 @@ class TestDispatch : public QObject {
         }
         QCOMPARE(control<QTimer>(*notice, "closeTimer")->interval(), 2000);
         QVERIFY(control<QTimer>(*notice, "closeTimer")->isActive());
+        QCOMPARE(notice->windowIcon().pixmap(32, 32).toImage(), noticeIcon().pixmap(32, 32).toImage());
     }
 
     void firstStartDefaultsByEdition_data() {

@@ -296,6 +296,25 @@ class TestServerCycle : public QObject {
         QCOMPARE(next.route, Route::Plain);
     }
 
+    // The directory packed and refilled between two ticks puts another message in the awaited record's
+    // place: its text gets a wait of its own.
+    void anotherMessageInTheAwaitedPlaceWaitsAfresh() {
+        Running run(10);
+        run.station.appendRecordOnly(11, QStringLiteral("PROCIV"));
+        QVERIFY(run.tick(inputs(QStringLiteral("ALL"), 1000)).problem);
+        run.station.truncateDirectory(10);
+        run.station.appendRecordOnly(50, QStringLiteral("PROCIV"));
+        const TickResult waiting = run.tick(inputs(QStringLiteral("ALL"), 31000));
+        QCOMPARE(waiting.examined.value().number, 50);
+        QCOMPARE(waiting.problem.value(),
+                 QStringLiteral("In attesa del testo del messaggio 50 (mail\\00000050.MES)..."));
+        QCOMPARE(run.cycle.lastExamined(), qint64(10));
+        const TickResult givenUp = run.tick(inputs(QStringLiteral("ALL"), 61000));
+        QCOMPARE(givenUp.problem.value(),
+                 QStringLiteral("Testo del messaggio 50 non trovato: messaggio non stampato"));
+        QCOMPARE(run.cycle.lastExamined(), qint64(11));
+    }
+
     void textArrivingDuringTheWaitIsPrinted() {
         Running run;
         run.station.appendRecordOnly(1, QStringLiteral("RALLY"));
