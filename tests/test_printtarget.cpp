@@ -112,15 +112,16 @@ class TestPrintTarget : public QObject {
         QCOMPARE(job.value().device->pageLayout().pageSize().id(), QPageSize::A4);
     }
 
-    // A job whose page device cannot begin gives its reserved file back: no empty PDF is left behind.
+    // A job whose page device cannot begin gives its reserved file back: no PDF, nor any part of one,
+    // is left behind.
     void jobThatCannotBeginLeavesNoFile() {
         const QString pdfFolder = QDir(station_->folder()).filePath(QStringLiteral("stampe"));
         target_->useFolder(pdfFolder);
         Result<PrintJob> job = target_->newJob(5, JobKind::Prociv);
         QVERIFY(job.ok());
-        const QString reserved = job.value().where;
-        QVERIFY(QFile::exists(reserved));
-        // A device whose file cannot be opened, as the reserved file is when the disk refuses it.
+        const QString where = job.value().where;
+        QVERIFY(QFile::exists(partFileName(where))); // the name is claimed
+        // A device whose file cannot be opened, as when the disk refuses it.
         job.value().device =
             std::make_unique<QPdfWriter>(QDir(pdfFolder).filePath(QStringLiteral("no/such.pdf")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPdfEngine|QPainter::begin")));
@@ -130,10 +131,11 @@ class TestPrintTarget : public QObject {
             return success();
         });
         QVERIFY(!printed.ok());
-        QCOMPARE(printed.errorMessage(), QStringLiteral("Non si può avviare la stampa su %1").arg(reserved));
+        QCOMPARE(printed.errorMessage(), QStringLiteral("Non si può avviare la stampa su %1").arg(where));
         QVERIFY(!drawn);
-        QVERIFY(!QFile::exists(reserved));
-        QVERIFY(pdfFiles(pdfFolder).isEmpty());
+        QCOMPARE(QDir(pdfFolder).entryList(QDir::Files), QStringList());
+        // The name is free again.
+        QCOMPARE(target_->newJob(5, JobKind::Prociv).value().where, where);
     }
 
   private:
