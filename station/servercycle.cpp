@@ -31,24 +31,110 @@ Result<qint64> placeAfterNumber(MessageDirectory& directory, qint32 number) {
 
 } // namespace
 
+QString startReportText(const StartReport& report, const CycleStart& how) {
+    if (!how.saved)
+        return how.resume
+                   ? QStringLiteral("Nessuno stato salvato (%1): parto dai messaggi nuovi").arg(stateFileName)
+                   : QString();
+    QString arrived;
+    if (report.arrivedWhileClosed > 0) {
+        const QString numbers =
+            report.arrivedWhileClosed == 1
+                ? QString::number(report.firstArrived)
+                : QStringLiteral("%1-%2").arg(report.firstArrived).arg(report.lastArrived);
+        arrived = report.arrivedWhileClosed == 1
+                      ? QStringLiteral("1 messaggio arrivato mentre TABLINO era chiuso (n. %1)").arg(numbers)
+                      : QStringLiteral("%1 messaggi arrivati mentre TABLINO era chiuso (n. %2)")
+                            .arg(report.arrivedWhileClosed)
+                            .arg(numbers);
+    }
+    if (!how.resume)
+        return arrived.isEmpty() ? QString()
+                                 : arrived + (report.arrivedWhileClosed == 1
+                                                  ? QStringLiteral(": avviare con --riprendi per stamparlo")
+                                                  : QStringLiteral(": avviare con --riprendi per stamparli"));
+    QStringList said;
+    if (report.rewritten)
+        said << (report.resumedAfter != 0
+                     ? QStringLiteral("Directory dei messaggi riscritta mentre TABLINO era chiuso: riprendo "
+                                      "dopo il messaggio %1")
+                           .arg(report.resumedAfter)
+                     : QStringLiteral("Directory dei messaggi riscritta mentre TABLINO era chiuso: riprendo "
+                                      "dal primo messaggio"));
+    said << (arrived.isEmpty()
+                 ? QStringLiteral("Ripresa: nessun messaggio arrivato mentre TABLINO era chiuso")
+                 : QStringLiteral("Ripresa: ") + arrived + QStringLiteral(", uno per ciclo"));
+    if (!how.saved->retries.isEmpty())
+        said << QStringLiteral("%1 messaggi da ritentare").arg(how.saved->retries.size());
+    return said.join(QStringLiteral("; "));
+}
+
 ServerCycle::ServerCycle(Edition edition)
     : edition_(edition) {}
 
-Status ServerCycle::start(const QString& stationFolder) {
+Result<ServerCycle::Place> ServerCycle::findPlace(MessageDirectory& directory, qint64 position,
+                                                  qint32 number) {
+    if (position == 0)
+        return Place{};
+    if (position <= directory.wholeRecords()) {
+        const Result<DirectoryRecord> there = directory.record(position);
+        if (!there)
+            return there.failure();
+        if (there.value().number == number)
+            return Place{position, number, false};
+    }
+    const Result<qint64> found = placeAfterNumber(directory, number);
+    if (!found)
+        return found.failure();
+    Place place{found.value(), 0, true};
+    if (place.position > 0) {
+        const Result<DirectoryRecord> there = directory.record(place.position);
+        if (!there)
+            return there.failure();
+        place.number = there.value().number;
+    }
+    return place;
+}
+
+Result<StartReport> ServerCycle::start(const QString& stationFolder, const CycleStart& how) {
     MessageDirectory directory(stationFolder);
     if (!directory.opened())
-        return directory.opened();
+        return directory.opened().failure();
     // A record NODARIA is still appending counts as new, so it is not lost when it completes.
-    lastExamined_ = directory.wholeRecords();
-    lastExaminedNumber_ = 0;
-    if (lastExamined_ > 0) {
-        const Result<DirectoryRecord> last = directory.record(lastExamined_);
+    const qint64 whole = directory.wholeRecords();
+    Place end{whole, 0, false};
+    if (whole > 0) {
+        const Result<DirectoryRecord> last = directory.record(whole);
         if (!last)
             return last.failure();
-        lastExaminedNumber_ = last.value().number;
+        end.number = last.value().number;
     }
+    StartReport report;
+    Place from = end;
+    if (how.saved) {
+        const Result<Place> left = findPlace(directory, how.saved->position, how.saved->lastNumber);
+        if (!left)
+            return left.failure();
+        report.rewritten = left.value().moved;
+        report.resumedAfter = left.value().number;
+        report.arrivedWhileClosed = whole - left.value().position;
+        if (report.arrivedWhileClosed > 0) {
+            const Result<DirectoryRecord> first = directory.record(left.value().position + 1);
+            if (!first)
+                return first.failure();
+            report.firstArrived = first.value().number;
+            report.lastArrived = end.number;
+        }
+        if (how.resume)
+            from = left.value();
+    }
+    lastExamined_ = from.position;
+    lastExaminedNumber_ = from.number;
     waitingRecord_ = 0;
-    return success();
+    handedOver_.reset();
+    lastTickRetried_ = false;
+    retries_.restore(how.resume && how.saved ? how.saved->retries : QList<RetryEntry>(), how.nowMs);
+    return report;
 }
 
 qint64 ServerCycle::lastExamined() const {
@@ -59,6 +145,10 @@ qint32 ServerCycle::lastExaminedNumber() const {
     return lastExaminedNumber_;
 }
 
+CycleState ServerCycle::state() const {
+    return {lastExamined_, lastExaminedNumber_, retries_.entries()};
+}
+
 void ServerCycle::markExamined(const DirectoryRecord& record) {
     ++lastExamined_;
     lastExaminedNumber_ = record.number;
@@ -66,32 +156,16 @@ void ServerCycle::markExamined(const DirectoryRecord& record) {
 }
 
 bool ServerCycle::resynchronise(MessageDirectory& directory, TickResult& result) {
-    if (lastExamined_ == 0)
-        return false;
-    if (lastExamined_ <= directory.wholeRecords()) {
-        const Result<DirectoryRecord> last = directory.record(lastExamined_);
-        if (!last) {
-            result.problem = last.errorMessage();
-            return true;
-        }
-        if (last.value().number == lastExaminedNumber_)
-            return false;
-    }
-    const Result<qint64> place = placeAfterNumber(directory, lastExaminedNumber_);
+    const Result<Place> place = findPlace(directory, lastExamined_, lastExaminedNumber_);
     if (!place) {
         result.problem = place.errorMessage();
         return true;
     }
+    if (!place.value().moved)
+        return false;
     waitingRecord_ = 0;
-    lastExamined_ = place.value();
-    if (lastExamined_ > 0) {
-        const Result<DirectoryRecord> found = directory.record(lastExamined_);
-        if (!found) {
-            result.problem = found.errorMessage();
-            return true;
-        }
-        lastExaminedNumber_ = found.value().number;
-    }
+    lastExamined_ = place.value().position;
+    lastExaminedNumber_ = place.value().number;
     result.problem = lastExamined_ > 0
                          ? QStringLiteral("Directory dei messaggi riscritta da NODARIA: riprendo dopo il "
                                           "messaggio %1")
@@ -99,6 +173,24 @@ bool ServerCycle::resynchronise(MessageDirectory& directory, TickResult& result)
                          : QStringLiteral("Directory dei messaggi riscritta da NODARIA: riprendo dal primo "
                                           "messaggio");
     return true;
+}
+
+QString ServerCycle::jobDone(JobOutcome outcome, qint64 nowMs) {
+    if (!handedOver_)
+        return {};
+    const RetryEntry entry = *handedOver_;
+    handedOver_.reset();
+    if (outcome != JobOutcome::Failed)
+        return {};
+    if (handedSource_ == JobSource::NewRecord) {
+        retries_.add(entry.record, entry.route, RetryReason::JobFailed, nowMs);
+        return QStringLiteral("nuovo tentativo fra %1 s, per %2 minuti")
+            .arg(RetryList::retryIntervalMs / 1000)
+            .arg(RetryList::retryWindowMs / 60000);
+    }
+    if (retries_.failedAgain(entry, nowMs))
+        return QStringLiteral("nuovo tentativo fra %1 s").arg(RetryList::retryIntervalMs / 1000);
+    return QStringLiteral("nessun altro tentativo dopo %1 minuti").arg(RetryList::retryWindowMs / 60000);
 }
 
 Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs) const {
@@ -114,11 +206,10 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
 }
 
 ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qint32 number, qint64 nowMs,
-                                               QString& textFile, TickResult& result) {
+                                               TickResult& result) {
     const qint64 record = lastExamined_ + 1;
     const QString textPath = messageTextPath(number);
-    textFile = stationFilePath(stationFolder, textPath);
-    if (QFileInfo(textFile).isFile())
+    if (QFileInfo(stationFilePath(stationFolder, textPath)).isFile())
         return TextWait::Ready;
     if (waitingRecord_ != record || waitingNumber_ != number) {
         waitingRecord_ = record;
@@ -137,7 +228,28 @@ ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qin
 TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inputs,
                              CurrentMessage& current) {
     TickResult result;
-    if (const std::optional<DirectoryRecord> record = nextRecord(stationFolder, result))
+    handedOver_.reset();
+    const std::optional<DirectoryRecord> record = nextRecord(stationFolder, result);
+    for (const RetryEntry& expired : retries_.takeExpired(inputs.nowMs)) {
+        const QString gone = QStringLiteral("Testo del messaggio %1 non arrivato entro %2 minuti: messaggio "
+                                            "non stampato")
+                                 .arg(expired.record.number)
+                                 .arg(RetryList::retryWindowMs / 60000);
+        result.problem = result.problem ? *result.problem + QStringLiteral("; ") + gone : gone;
+    }
+    // While records wait, a retry takes every other tick at most, so both go on.
+    const bool retryTurn = !lastTickRetried_ || !record;
+    lastTickRetried_ = false;
+    if (retryTurn) {
+        if (const std::optional<RetryEntry> due = retries_.takeDue(stationFolder, inputs.nowMs)) {
+            lastTickRetried_ = true;
+            const JobSource source =
+                due->reason == RetryReason::TextMissing ? JobSource::LateText : JobSource::Retry;
+            handOver(stationFolder, *due, source, inputs, current, result);
+            return result;
+        }
+    }
+    if (record)
         handleRecord(stationFolder, *record, inputs, current, result);
     return result;
 }
@@ -187,23 +299,32 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         markExamined(record);
         return;
     }
-    QString textFile;
-    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, textFile, result);
+    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, result);
     if (text == TextWait::Waiting)
         return;
     markExamined(record);
-    if (text == TextWait::GivenUp)
+    if (text == TextWait::GivenUp) {
+        retries_.add(record, route, RetryReason::TextMissing, inputs.nowMs);
         return;
+    }
+    handOver(stationFolder, {record, route}, JobSource::NewRecord, inputs, current, result);
+}
 
+void ServerCycle::handOver(const QString& stationFolder, const RetryEntry& job, JobSource source,
+                           const TickInputs& inputs, CurrentMessage& current, TickResult& result) {
+    const DirectoryRecord& record = job.record;
     current.number = record.number;
-    current.sender = sender;
-    current.destination = destination;
+    current.sender = cleanField(record.sender);
+    current.destination = cleanField(record.destination);
     current.route = record.route;
     current.title = record.title;
     current.textPath = messageTextPath(record.number);
-    current.textFile = textFile;
-    result.route = route;
-    result.openPreview = inputs.preview && (route != Route::Prociv || hasProcivPreview(edition_));
+    current.textFile = stationFilePath(stationFolder, current.textPath);
+    result.route = job.route;
+    result.source = source;
+    result.openPreview = inputs.preview && (job.route != Route::Prociv || hasProcivPreview(edition_));
+    handedOver_ = job;
+    handedSource_ = source;
 }
 
 } // namespace tablino

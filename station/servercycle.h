@@ -1,9 +1,12 @@
 #pragma once
 
 #include "currentmessage.h"
+#include "cyclestate.h"
 #include "directoryrecord.h"
 #include "edition.h"
 #include "result.h"
+#include "retrylist.h"
+#include "route.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -13,9 +16,6 @@
 namespace tablino {
 
 class MessageDirectory;
-
-// What a message is printed as.
-enum class Route { None, Prociv, Rally, Plain };
 
 // What the main window holds at the moment of the tick.
 struct TickInputs {
@@ -34,14 +34,44 @@ struct ExaminedRecord {
     QString title;
 };
 
+// Which message a tick hands over.
+enum class JobSource {
+    NewRecord, // the record examined
+    Retry,     // a job that failed before
+    LateText   // a message given up for its text, whose text has now come
+};
+
+// What became of the job a tick handed over.
+enum class JobOutcome { Printed, Failed, Cancelled };
+
+// How the cycle starts: from the end of the directory, or, resuming, from where the last run left it.
+struct CycleStart {
+    std::optional<CycleState> saved; // the last run's state file, when there is one
+    bool resume = false;
+    qint64 nowMs = 0;
+};
+
+// What start-up found against the last run's state.
+struct StartReport {
+    qint64 arrivedWhileClosed = 0; // records after the place the last run left
+    qint32 firstArrived = 0;
+    qint32 lastArrived = 0;
+    bool rewritten = false;  // the directory was purged or rewritten meanwhile: the place found by number
+    qint32 resumedAfter = 0; // the number the place was found after, when rewritten
+};
+
+// What the status line says at start-up; empty when there is nothing to say.
+QString startReportText(const StartReport& report, const CycleStart& how);
+
 // What the main window shows after a tick.
 struct TickResult {
     QString recordCountText;                // records in the directory, fraction included ("10.5")
     std::optional<qint32> newestNumber;     // the number of the directory's last record
     std::optional<ExaminedRecord> examined; // the record this tick examined
     Route route = Route::None;              // the Current message is filled for this route
-    bool openPreview = false;               // "Anteprima" ticked and the edition has that preview
-    std::optional<QString> problem;         // for the status line
+    JobSource source = JobSource::NewRecord;
+    bool openPreview = false;       // "Anteprima" ticked and the edition has that preview
+    std::optional<QString> problem; // for the status line
 };
 
 // The 5-second cycle over NODARIA's directory: at most one new record per tick, in order.
@@ -53,15 +83,23 @@ struct TickResult {
 // A message to print whose text file is not there yet is tried again on the following ticks for
 // up to textWaitMs, then given up; the Current message is written only for a message to print.
 // On the Plain route the caller loads the settings, sets the font and prints (after the preview).
+// A message whose job fails, or whose text is given up, goes into a retry list; a tick hands over a
+// retry that is due instead of the next record, but never on two ticks running while records wait.
+// After each job the caller reports its outcome (jobDone) and then keeps state() in the state file.
 class ServerCycle {
   public:
     static constexpr qint64 textWaitMs = 30000;
 
     explicit ServerCycle(Edition edition);
 
-    // Start-up: only records appended from now on are handled.
-    Status start(const QString& stationFolder);
+    // Start-up: only records appended from now on are handled, unless resuming from a saved state.
+    Result<StartReport> start(const QString& stationFolder, const CycleStart& how = {});
     TickResult tick(const QString& stationFolder, const TickInputs& inputs, CurrentMessage& current);
+    // The outcome of the job the last tick handed over; returns what the status line adds about a
+    // retry (empty when nothing).
+    QString jobDone(JobOutcome outcome, qint64 nowMs);
+    CycleState state() const;
+    const RetryList& retries() const { return retries_; }
     qint64 lastExamined() const;
     // The number of the record at lastExamined(); meaningless while that is 0.
     qint32 lastExaminedNumber() const;
@@ -76,12 +114,22 @@ class ServerCycle {
     // again by number; true when it had to.
     bool resynchronise(MessageDirectory& directory, TickResult& result);
     void markExamined(const DirectoryRecord& record);
+    // Fills the Current message and the result for a message to print.
+    void handOver(const QString& stationFolder, const RetryEntry& job, JobSource source,
+                  const TickInputs& inputs, CurrentMessage& current, TickResult& result);
+    // Where the record examined last is now: at `position` when it still carries `number` there,
+    // else found by number (moved).
+    struct Place {
+        qint64 position = 0;
+        qint32 number = 0;
+        bool moved = false;
+    };
+    static Result<Place> findPlace(MessageDirectory& directory, qint64 position, qint32 number);
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
     enum class TextWait { Ready, Waiting, GivenUp };
     // Whether to go on with a message whose text is wanted: when Ready, textFile is the host file
     // found; otherwise fills problem.
-    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, QString& textFile,
-                         TickResult& result);
+    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result);
 
     Edition edition_;
     qint64 lastExamined_ = 0;
@@ -90,6 +138,11 @@ class ServerCycle {
     qint64 waitingRecord_ = 0;
     qint32 waitingNumber_ = 0;
     qint64 waitingSinceMs_ = 0;
+    RetryList retries_;
+    // The job handed over by the last tick, until its outcome comes.
+    std::optional<RetryEntry> handedOver_;
+    JobSource handedSource_ = JobSource::NewRecord;
+    bool lastTickRetried_ = false;
 };
 
 } // namespace tablino

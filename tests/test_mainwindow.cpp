@@ -500,7 +500,78 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.cycle().lastExamined(), 1);
     }
 
+    // A crash after the job and before the state file was written: resuming prints that message
+    // again, and loses none.
+    void resumeAfterACrashPrintsAtLeastOnce() {
+        MainWindow& first = open({false, true});
+        QCOMPARE(statusText(first),
+                 QStringLiteral("Nessuno stato salvato (tablino.stato): parto dai messaggi nuovi"));
+        control<QLineEdit>(first, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        fixture_->append(QStringLiteral("ALL"));
+        first.runCycle();
+        const QString statePath = fixture_->folder() + QStringLiteral("/tablino.stato");
+        const QByteArray afterFirst = fileBytes(statePath);
+        QVERIFY(afterFirst.contains("posizione 1\nultimo 1\n"));
+        fixture_->append(QStringLiteral("ALL"));
+        fixture_->append(QStringLiteral("ALL"));
+        first.runCycle();
+        QVERIFY(fileBytes(statePath).contains("posizione 2\n"));
+        control<QPushButton>(first, "finishButton")->click();
+        form_.reset();
+        // The crash: the state file as it was before the second message's job.
+        QFile::remove(statePath);
+        fixture_->writeFile(QStringLiteral("tablino.stato"), afterFirst);
+
+        MainWindow& second = open({true, false});
+        QCOMPARE(
+            statusText(second),
+            QStringLiteral("Ripresa: 2 messaggi arrivati mentre TABLINO era chiuso (n. 2-3), uno per ciclo"));
+        for (int tick = 0; tick < 3; ++tick)
+            second.runCycle();
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList({"00000001-TESTO.pdf", "00000002-TESTO-2.pdf",
+                                                               "00000002-TESTO.pdf", "00000003-TESTO.pdf"}));
+        QVERIFY(fileBytes(statePath).contains("posizione 3\nultimo 3\n"));
+    }
+
+    // Without --riprendi the old messages are skipped as always, and counted.
+    void downtimeIsReportedWithoutResume() {
+        open();
+        form_.reset();
+        for (int i = 0; i < 3; ++i)
+            fixture_->append(QStringLiteral("ALL"));
+        MainWindow& form = open();
+        QCOMPARE(statusText(form),
+                 QStringLiteral("3 messaggi arrivati mentre TABLINO era chiuso (n. 1-3): avviare "
+                                "con --riprendi per stamparli"));
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        form.runCycle();
+        QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
+        QVERIFY(fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato")).contains("posizione 3\n"));
+    }
+
+    // A failed job says it will be tried again, and the state file keeps it for a later run.
+    void failedJobIsKeptForARetry() {
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        const QString blocked = fixture_->folder() + QStringLiteral("/bloccata");
+        fixture_->writeFile(QStringLiteral("bloccata"), "un file, non una cartella");
+        station_->printTarget.useFolder(blocked);
+        fixture_->append(QStringLiteral("ALL"));
+        form.runCycle();
+        QVERIFY2(statusText(form).contains(QStringLiteral("Messaggio 1 non stampato: ")),
+                 qPrintable(statusText(form)));
+        QVERIFY2(statusText(form).endsWith(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
+                 qPrintable(statusText(form)));
+        QVERIFY(fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato"))
+                    .contains("\nriprova 1 testo fallito "));
+    }
+
   private:
+    // The status line without its time.
+    static QString statusText(const MainWindow& form) {
+        return control<QLabel>(form, "statusLine")->text().mid(9);
+    }
+
     MainWindow& open(const StartOptions& options = {}) {
         station_ = std::make_unique<Station>(fixture_->printingStation(Edition::Main));
         form_ = std::make_unique<MainWindow>(*station_, options);

@@ -10,6 +10,7 @@ using namespace tablino;
 
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(Edition)
+Q_DECLARE_METATYPE(JobSource)
 
 namespace {
 
@@ -381,6 +382,109 @@ class TestServerCycle : public QObject {
         const TickResult whole = run.tick();
         QCOMPARE(whole.examined.value().number, number);
         QCOMPARE(whole.route, Route::Plain);
+    }
+    // A failed job comes back after the retry interval; meanwhile new records go on.
+    void failedJobIsRetried() {
+        Running run;
+        run.station.append(QStringLiteral("ALL"));
+        run.station.append(QStringLiteral("ALL"));
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"), 0)).examined.value().number, 1);
+        QCOMPARE(run.cycle.jobDone(JobOutcome::Failed, 0),
+                 QStringLiteral("nuovo tentativo fra 30 s, per 10 minuti"));
+        QCOMPARE(run.cycle.state().retries.size(), 1);
+        const TickResult second = run.tick(inputs(QStringLiteral("ALL"), 5000));
+        QCOMPARE(second.examined.value().number, 2);
+        QCOMPARE(second.source, JobSource::NewRecord);
+        QVERIFY(run.cycle.jobDone(JobOutcome::Printed, 5000).isEmpty());
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"), 29999)).route, Route::None);
+        const TickResult retry = run.tick(inputs(QStringLiteral("ALL"), 30000));
+        QCOMPARE(retry.route, Route::Plain);
+        QCOMPARE(retry.source, JobSource::Retry);
+        QVERIFY(!retry.examined);
+        QCOMPARE(run.current.number, 1);
+        QCOMPARE(run.current.textPath, QStringLiteral("mail\\00000001.MES"));
+        QVERIFY(run.cycle.jobDone(JobOutcome::Printed, 30000).isEmpty());
+        QVERIFY(run.cycle.state().retries.isEmpty());
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"), 100000)).route, Route::None);
+    }
+
+    void cancelledJobIsNotRetried() {
+        Running run;
+        run.station.append(QStringLiteral("ALL"));
+        run.tick();
+        QVERIFY(run.cycle.jobDone(JobOutcome::Cancelled, 0).isEmpty());
+        QVERIFY(run.cycle.state().retries.isEmpty());
+    }
+
+    // Tried every 30 s for at least 10 minutes, then dropped with a word.
+    void failingJobIsGivenUpAfterTenMinutes() {
+        Running run;
+        run.station.append(QStringLiteral("ALL"));
+        run.tick(inputs(QStringLiteral("ALL"), 0));
+        run.cycle.jobDone(JobOutcome::Failed, 0);
+        QList<qint64> attempts;
+        QString last;
+        for (qint64 now = 5000; now <= 20 * 60 * 1000 && !run.cycle.state().retries.isEmpty(); now += 5000) {
+            if (run.tick(inputs(QStringLiteral("ALL"), now)).source != JobSource::Retry)
+                continue;
+            attempts << now;
+            last = run.cycle.jobDone(JobOutcome::Failed, now);
+        }
+        QVERIFY(run.cycle.state().retries.isEmpty());
+        QCOMPARE(attempts.size(), 20);
+        QCOMPARE(attempts.first(), qint64(30000));
+        QCOMPARE(attempts.last(), qint64(600000));
+        QCOMPARE(last, QStringLiteral("nessun altro tentativo dopo 10 minuti"));
+    }
+
+    // While records wait, retries take every other tick: both go on, the new ones in order.
+    void retriesAndNewRecordsTakeTurns() {
+        Running run;
+        for (int i = 0; i < 5; ++i)
+            run.station.append(QStringLiteral("ALL"));
+        for (const qint64 now : {0, 1}) {
+            run.tick(inputs(QStringLiteral("ALL"), now));
+            run.cycle.jobDone(JobOutcome::Failed, now);
+        }
+        QList<qint32> handed;
+        for (qint64 now = 40000; handed.size() < 5; now += 5000) {
+            const TickResult result = run.tick(inputs(QStringLiteral("ALL"), now));
+            QVERIFY(result.route != Route::None);
+            handed << (result.source == JobSource::Retry ? -run.current.number : run.current.number);
+            run.cycle.jobDone(JobOutcome::Printed, now);
+        }
+        QCOMPARE(handed, QList<qint32>({-1, 3, -2, 4, 5}));
+    }
+
+    // A message given up for its text is printed when the text comes within 10 minutes.
+    void lateTextIsPrintedWhenItComes() {
+        Running run;
+        run.station.appendRecordOnly(1, QStringLiteral("PROCIV"));
+        run.tick(inputs(QStringLiteral("ALL"), 0));
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"), 31000)).problem.value(),
+                 QStringLiteral("Testo del messaggio 1 non trovato: messaggio non stampato"));
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"), 100000)).route, Route::None);
+        run.station.writeFile(QStringLiteral("mail/00000001.MES"), "riga\r\n");
+        const TickResult late = run.tick(inputs(QStringLiteral("ALL"), 500000));
+        QCOMPARE(late.route, Route::Prociv);
+        QCOMPARE(late.source, JobSource::LateText);
+        QCOMPARE(run.current.number, 1);
+        QVERIFY(run.cycle.jobDone(JobOutcome::Printed, 500000).isEmpty());
+        QVERIFY(run.cycle.state().retries.isEmpty());
+    }
+
+    void textThatNeverComesIsDroppedAfterTenMinutes() {
+        Running run;
+        run.station.appendRecordOnly(1, QStringLiteral("PROCIV"));
+        run.tick(inputs(QStringLiteral("ALL"), 0));
+        run.tick(inputs(QStringLiteral("ALL"), 31000));
+        QVERIFY(!run.tick(inputs(QStringLiteral("ALL"), 630999)).problem);
+        QCOMPARE(
+            run.tick(inputs(QStringLiteral("ALL"), 631000)).problem.value(),
+            QStringLiteral("Testo del messaggio 1 non arrivato entro 10 minuti: messaggio non stampato"));
+        QVERIFY(run.cycle.state().retries.isEmpty());
+        run.station.writeFile(QStringLiteral("mail/00000001.MES"), "riga\r\n");
+        QCOMPARE(run.tick(inputs(QStringLiteral("ALL"), 640000)).route, Route::None);
     }
 };
 

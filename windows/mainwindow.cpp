@@ -3,6 +3,7 @@
 #include "controltable.h"
 #include "settingsdialog.h"
 #include "station.h"
+#include "station/cyclestate.h"
 #include "station/messagedirectory.h"
 #include "station/reprint.h"
 #include "station/settings.h"
@@ -105,6 +106,18 @@ QString outcomeText(qint32 number, const Dispatched& outcome) {
     return text;
 }
 
+QString sourcePrefix(JobSource source) {
+    switch (source) {
+    case JobSource::Retry:
+        return QStringLiteral("Nuovo tentativo: ");
+    case JobSource::LateText:
+        return QStringLiteral("Testo arrivato in ritardo: ");
+    case JobSource::NewRecord:
+        break;
+    }
+    return {};
+}
+
 // A modal stop box titled with the program's name; the reason, which may quote file names and message
 // fields, is never read as rich text.
 void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
@@ -166,10 +179,15 @@ void MainWindow::startUp(const StartOptions& options) {
     controls_.headerLinesEdit->setText(station_.settings.headerLines);
     controls_.leftMarginEdit->setText(station_.settings.leftMargin);
     cycleTimer_->setInterval(tickInterval);
-    const Status started = cycle_.start(station_.folder);
-    cycleStarted_ = started.ok();
-    if (!started)
-        problems << started.errorMessage() + QStringLiteral(": riprovo al prossimo ciclo");
+    cycleStart_.resume = options.resume || options.startRunning;
+    if (const Result<std::optional<CycleState>> saved = loadState(station_.folder))
+        cycleStart_.saved = saved.value();
+    else
+        problems << saved.errorMessage() + QStringLiteral(": parto dai messaggi nuovi");
+    if (const QString started = startCycle(); !started.isEmpty())
+        problems << started;
+    if (!cycleStarted_)
+        problems.last() += QStringLiteral(": riprovo al prossimo ciclo");
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("; ")));
     if (options.startRunning)
@@ -183,10 +201,10 @@ void MainWindow::runCycle() {
     // Until the directory has been read once, the messages already in it are not known: reading it
     // now keeps them from being printed as new.
     if (!cycleStarted_) {
-        const Status started = cycle_.start(station_.folder);
-        cycleStarted_ = started.ok();
-        showStatus(started ? QStringLiteral("Directory dei messaggi letta: il server parte da qui")
-                           : started.errorMessage());
+        const QString started = startCycle();
+        showStatus(cycleStarted_ && started.isEmpty()
+                       ? QStringLiteral("Directory dei messaggi letta: il server parte da qui")
+                       : started);
         return;
     }
     const TickInputs inputs{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
@@ -194,16 +212,50 @@ void MainWindow::runCycle() {
                             clock_.elapsed()};
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
+    QStringList status;
     if (result.route == Route::None) {
         if (result.problem)
-            showStatus(*result.problem);
-        return;
+            status << *result.problem;
+    } else {
+        showPrinted();
+        const qint32 number = station_.current.number;
+        const Dispatched outcome =
+            dispatcher_.dispatch(result.route, Handover::Cycle, result.openPreview, plainFields());
+        const JobOutcome job = !outcome.failures.isEmpty() ? JobOutcome::Failed
+                               : outcome.cancelled         ? JobOutcome::Cancelled
+                                                           : JobOutcome::Printed;
+        status << sourcePrefix(result.source) + outcomeText(number, outcome);
+        if (const QString retry = cycle_.jobDone(job, clock_.elapsed()); !retry.isEmpty())
+            status.last() += QStringLiteral(" (%1)").arg(retry);
     }
-    showPrinted();
-    const qint32 number = station_.current.number;
-    const Dispatched outcome =
-        dispatcher_.dispatch(result.route, Handover::Cycle, result.openPreview, plainFields());
-    showStatus(outcomeText(number, outcome));
+    if (const Status kept = keepState(); !kept)
+        status << kept.errorMessage();
+    showStatus(status.join(QStringLiteral("; ")));
+}
+
+QString MainWindow::startCycle() {
+    cycleStart_.nowMs = clock_.elapsed();
+    const Result<StartReport> started = cycle_.start(station_.folder, cycleStart_);
+    cycleStarted_ = started.ok();
+    if (!started)
+        return started.errorMessage();
+    QStringList status;
+    if (const QString report = startReportText(started.value(), cycleStart_); !report.isEmpty())
+        status << report;
+    if (const Status kept = keepState(); !kept)
+        status << kept.errorMessage();
+    return status.join(QStringLiteral("; "));
+}
+
+Status MainWindow::keepState() {
+    const CycleState state = cycle_.state();
+    const QByteArray bytes = formatState(state);
+    if (bytes == keptState_)
+        return success();
+    if (const Status saved = saveState(station_.folder, state); !saved)
+        return saved;
+    keptState_ = bytes;
+    return success();
 }
 
 void MainWindow::startOrPause() {

@@ -66,6 +66,10 @@ class MainWindow : public QWidget {
 
   private:
     void startUp(const StartOptions& options);
+    // Starts the cycle as the options ask; returns what the status line says about it.
+    QString startCycle();
+    // Writes the state file when the cycle's state has changed since it was last written.
+    Status keepState();
     void showTick(const TickResult& result);
     void showPrinted();
     void showStatus(const QString& text);
@@ -85,6 +89,9 @@ class MainWindow : public QWidget {
     bool busy_ = false;
     // Whether the cycle knows where the directory ended at start-up.
     bool cycleStarted_ = false;
+    CycleStart cycleStart_;
+    // What the state file holds.
+    QByteArray keptState_;
 };
 
 } // namespace tablino

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "result.h"
+#include "retrylist.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tablino {
+
+// The state file in the station folder: where the cycle stood in the directory and what it still
+// had to retry, so that a later run can go on from there.
+inline const QString stateFileName = QStringLiteral("tablino.stato");
+
+struct CycleState {
+    qint64 position = 0;   // records examined
+    qint32 lastNumber = 0; // the number of the record at that position, when position > 0
+    QList<RetryEntry> retries;
+};
+
+// A text file: a version line, "posizione N", "ultimo N", one "riprova" line per retry entry with
+// its fields percent-encoded, and "fine", so that a cut file never reads as whole.
+QByteArray formatState(const CycleState& state);
+Result<CycleState> parseState(const QByteArray& bytes);
+
+// Written to a temporary file and renamed over the old one: a kill leaves the old or the new file.
+Status saveState(const QString& stationFolder, const CycleState& state);
+// nullopt when there is no state file yet.
+Result<std::optional<CycleState>> loadState(const QString& stationFolder);
+
+} // namespace tablino

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "directoryrecord.h"
+#include "route.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace tablino {
+
+enum class RetryReason {
+    JobFailed,  // the job did not go out (PDF folder, disk, printer)
+    TextMissing // the text file had not come after the cycle's wait
+};
+
+struct RetryEntry {
+    DirectoryRecord record; // as examined, NUL fill included
+    Route route = Route::None;
+    RetryReason reason = RetryReason::JobFailed;
+    qint64 sinceMs = 0; // when it first failed or was given up
+    qint64 nextAttemptMs = 0;
+};
+
+// The messages that did not print, kept for a while: a failed job is tried again every
+// retryIntervalMs, a given-up text is looked for at every tick. Each is kept retryWindowMs from its
+// first failure; a failed job is dropped only after one more try once that time is over.
+class RetryList {
+  public:
+    static constexpr qint64 retryIntervalMs = 30000;
+    static constexpr qint64 retryWindowMs = 10 * 60 * 1000;
+
+    // A message that failed for the first time; one already listed under its number is replaced.
+    void add(const DirectoryRecord& record, Route route, RetryReason reason, qint64 nowMs);
+    // Takes the first entry due now out of the list: a failed job whose interval has passed, or a
+    // message whose text has appeared.
+    std::optional<RetryEntry> takeDue(const QString& stationFolder, qint64 nowMs);
+    // A retried job that failed again: listed for the next try, unless its time is over (false).
+    bool failedAgain(RetryEntry entry, qint64 nowMs);
+    // Drops the given-up texts whose time is over and returns them.
+    QList<RetryEntry> takeExpired(qint64 nowMs);
+    // Entries from the last run, their time counted afresh from now.
+    void restore(const QList<RetryEntry>& entries, qint64 nowMs);
+
+    const QList<RetryEntry>& entries() const { return entries_; }
+
+  private:
+    QList<RetryEntry> entries_;
+};
+
+} // namespace tablino

@@ -1,0 +1,233 @@
+#include "fixtures.h"
+#include "station/cyclestate.h"
+#include "station/servercycle.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace tablino;
+
+namespace {
+
+CycleState hostileState() {
+    CycleState state{4711, 120, {}};
+    const QString nul(1, QChar(0));
+    state.retries << RetryEntry{{121, QStringLiteral("PROCIV") + nul, QStringLiteral("ITA"),
+                                 QStringLiteral("IW1 QXY"), QStringLiteral("a=b %41 riga\r\nriga\tè")},
+                                Route::Prociv,
+                                RetryReason::JobFailed,
+                                0,
+                                0};
+    state.retries << RetryEntry{
+        {-5, QString(), QString(), QStringLiteral("="), QStringLiteral("fine\nriprova 1")},
+        Route::Plain,
+        RetryReason::TextMissing,
+        0,
+        0};
+    return state;
+}
+
+void compareStates(const CycleState& actual, const CycleState& expected) {
+    QCOMPARE(actual.position, expected.position);
+    QCOMPARE(actual.lastNumber, expected.lastNumber);
+    QCOMPARE(actual.retries.size(), expected.retries.size());
+    for (qsizetype i = 0; i < actual.retries.size(); ++i) {
+        const RetryEntry& a = actual.retries.at(i);
+        const RetryEntry& e = expected.retries.at(i);
+        QCOMPARE(a.record.number, e.record.number);
+        QCOMPARE(a.record.sender, e.record.sender);
+        QCOMPARE(a.record.destination, e.record.destination);
+        QCOMPARE(a.record.route, e.record.route);
+        QCOMPARE(a.record.title, e.record.title);
+        QCOMPARE(a.route, e.route);
+        QCOMPARE(a.reason, e.reason);
+    }
+}
+
+TickInputs plainInputs() {
+    TickInputs in;
+    in.destinations = QStringLiteral("ALL");
+    in.callsign = QStringLiteral("QX0ABC");
+    return in;
+}
+
+// The numbers the cycle hands over in `ticks` ticks.
+QList<qint32> handed(ServerCycle& cycle, const QString& folder, int ticks) {
+    QList<qint32> numbers;
+    CurrentMessage current;
+    for (int i = 0; i < ticks; ++i) {
+        if (cycle.tick(folder, plainInputs(), current).route != Route::None)
+            numbers << current.number;
+        cycle.jobDone(JobOutcome::Printed, 0);
+    }
+    return numbers;
+}
+
+} // namespace
+
+class TestCycleState : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void formatReadsBackWhateverTheFields() {
+        const QByteArray bytes = formatState(hostileState());
+        QVERIFY(bytes.startsWith(
+            "TABLINO stato 1\nposizione 4711\nultimo 120\nriprova 121 prociv fallito =IW1%20QXY"));
+        QCOMPARE(bytes.count('\n'), 6);
+        const Result<CycleState> parsed = parseState(bytes);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
+        compareStates(parsed.value(), hostileState());
+    }
+
+    // A file cut anywhere never reads as a whole state.
+    void everyCutFileIsDamaged() {
+        const QByteArray bytes = formatState(hostileState());
+        for (qsizetype size = 0; size < bytes.size(); ++size)
+            QVERIFY2(!parseState(bytes.left(size)), qPrintable(QString::number(size)));
+    }
+
+    void damagedFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("other version") << QByteArray("TABLINO stato 2\nposizione 1\nultimo 1\nfine\n");
+        QTest::newRow("position not a number")
+            << QByteArray("TABLINO stato 1\nposizione x\nultimo 1\nfine\n");
+        QTest::newRow("negative position") << QByteArray("TABLINO stato 1\nposizione -1\nultimo 1\nfine\n");
+        QTest::newRow("number too large")
+            << QByteArray("TABLINO stato 1\nposizione 1\nultimo 9999999999\nfine\n");
+        QTest::newRow("unknown line") << QByteArray("TABLINO stato 1\nposizione 1\nultimo 1\naltro\nfine\n");
+        QTest::newRow("retry short") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 testo fallito =A\nfine\n");
+        QTest::newRow("retry field without =") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 testo fallito A =B =C =D\nfine\n");
+        QTest::newRow("retry unknown route") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 fax fallito =A =B =C =D\nfine\n");
+        QTest::newRow("after the end") << QByteArray("TABLINO stato 1\nposizione 1\nultimo 1\nfine\nfine\n");
+        QTest::newRow("random") << QByteArray("\x00\xff\x10 TABLINO", 11);
+    }
+    void damagedFiles() {
+        QFETCH(QByteArray, bytes);
+        const Result<CycleState> parsed = parseState(bytes);
+        QVERIFY(!parsed);
+        QVERIFY(
+            parsed.errorMessage().startsWith(QStringLiteral("Il file di stato tablino.stato è danneggiato")));
+    }
+
+    void savedStateLoadsBack() {
+        StationFixture station;
+        const Result<std::optional<CycleState>> none = loadState(station.folder());
+        QVERIFY(none.ok() && !none.value());
+        QVERIFY(saveState(station.folder(), hostileState()).ok());
+        QVERIFY(saveState(station.folder(), hostileState()).ok());
+        const Result<std::optional<CycleState>> loaded = loadState(station.folder());
+        QVERIFY(loaded.ok() && loaded.value());
+        compareStates(*loaded.value(), hostileState());
+        // Nothing but the file itself: no temporary file left beside it.
+        QCOMPARE(QDir(station.folder()).entryList(QDir::Files), QStringList{stateFileName});
+    }
+
+    void stateFileThatIsNotAFileIsRefused() {
+        StationFixture station;
+        QVERIFY(QDir(station.folder()).mkdir(stateFileName));
+        QVERIFY(!loadState(station.folder()));
+        QVERIFY(!saveState(station.folder(), hostileState()));
+    }
+
+    // The records that came while the program was closed: handed over in order and once when
+    // resuming, only counted when not.
+    void recordsArrivedWhileClosed_data() {
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<QList<qint32>>("printed");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("resume")
+            << true << QList<qint32>{11, 12, 13}
+            << "Ripresa: 3 messaggi arrivati mentre TABLINO era chiuso (n. 11-13), uno per ciclo";
+        QTest::newRow("no resume") << false << QList<qint32>{}
+                                   << "3 messaggi arrivati mentre TABLINO era chiuso (n. 11-13): avviare con "
+                                      "--riprendi per stamparli";
+    }
+    void recordsArrivedWhileClosed() {
+        QFETCH(bool, resume);
+        QFETCH(QList<qint32>, printed);
+        QFETCH(QString, status);
+        StationFixture station;
+        for (int i = 0; i < 10; ++i)
+            station.append(QStringLiteral("ALL"));
+        ServerCycle before(Edition::Main);
+        QVERIFY(before.start(station.folder()).ok());
+        const CycleState saved = before.state();
+        for (int i = 0; i < 3; ++i)
+            station.append(QStringLiteral("ALL"));
+
+        ServerCycle after(Edition::Main);
+        const CycleStart how{saved, resume, 0};
+        const Result<StartReport> report = after.start(station.folder(), how);
+        QVERIFY(report.ok());
+        QCOMPARE(report.value().arrivedWhileClosed, qint64(3));
+        QVERIFY(!report.value().rewritten);
+        QCOMPARE(startReportText(report.value(), how), status);
+        QCOMPARE(handed(after, station.folder(), 5), printed);
+    }
+
+    // A directory purged or rewritten while the program was closed: the place is found by number.
+    void rewrittenWhileClosed_data() {
+        QTest::addColumn<QList<qint32>>("rewritten");
+        QTest::addColumn<QList<qint32>>("printed");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("last examined kept") << QList<qint32>{8, 9, 10, 11, 12} << QList<qint32>{11, 12}
+                                            << "Directory dei messaggi riscritta mentre TABLINO era chiuso: "
+                                               "riprendo dopo il messaggio 10; Ripresa: 2 messaggi arrivati "
+                                               "mentre TABLINO era chiuso (n. 11-12), uno per ciclo";
+        QTest::newRow("every record new") << QList<qint32>{11, 12} << QList<qint32>{11, 12}
+                                          << "Directory dei messaggi riscritta mentre TABLINO era chiuso: "
+                                             "riprendo dal primo messaggio; Ripresa: 2 messaggi arrivati "
+                                             "mentre TABLINO era chiuso (n. 11-12), uno per ciclo";
+        QTest::newRow("same length, others at the place")
+            << QList<qint32>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14} << QList<qint32>{11, 12, 13, 14}
+            << "Directory dei messaggi riscritta mentre TABLINO era chiuso: riprendo dopo il messaggio 10; "
+               "Ripresa: 4 messaggi arrivati mentre TABLINO era chiuso (n. 11-14), uno per ciclo";
+    }
+    void rewrittenWhileClosed() {
+        QFETCH(QList<qint32>, rewritten);
+        QFETCH(QList<qint32>, printed);
+        QFETCH(QString, status);
+        StationFixture station;
+        for (int i = 0; i < 10; ++i)
+            station.append(QStringLiteral("ALL"));
+        ServerCycle before(Edition::Main);
+        QVERIFY(before.start(station.folder()).ok());
+        QByteArray directory;
+        for (const qint32 number : rewritten) {
+            directory += encodeRecord({number, "ALL", "ITA", "IW1QXY", "Titolo"});
+            station.writeFile(QStringLiteral("mail/%1.MES").arg(number, 8, 10, QLatin1Char('0')), "Riga\r\n");
+        }
+        station.writeFile(QStringLiteral("system/nodaria.dms"), directory);
+
+        ServerCycle after(Edition::Main);
+        const CycleStart how{before.state(), true, 0};
+        const Result<StartReport> report = after.start(station.folder(), how);
+        QVERIFY(report.ok());
+        QVERIFY(report.value().rewritten);
+        QCOMPARE(startReportText(report.value(), how), status);
+        QCOMPARE(handed(after, station.folder(), 6), printed);
+    }
+
+    // Retries the last run had not done yet come back when resuming.
+    void retriesComeBackWhenResuming() {
+        StationFixture station;
+        const qint32 number = station.append(QStringLiteral("ALL"));
+        ServerCycle before(Edition::Main);
+        QVERIFY(before.start(station.folder()).ok());
+        CycleState saved = before.state();
+        saved.retries << RetryEntry{
+            {number, "ALL", "ITA", "IW1QXY", "Titolo"}, Route::Plain, RetryReason::JobFailed, 0, 0};
+        ServerCycle after(Edition::Main);
+        QVERIFY(after.start(station.folder(), {saved, true, 0}).ok());
+        QCOMPARE(handed(after, station.folder(), 3), QList<qint32>{number});
+        ServerCycle notResumed(Edition::Main);
+        QVERIFY(notResumed.start(station.folder(), {saved, false, 1000}).ok());
+        QVERIFY(notResumed.state().retries.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCycleState)
+#include "test_cyclestate.moc"
