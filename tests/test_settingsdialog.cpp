@@ -1,3 +1,4 @@
+#include "drawing/fontstandins.h"
 #include "fixtures.h"
 #include "station/settings.h"
 #include "uitesting.h"
@@ -39,7 +40,14 @@ class TestSettingsDialog : public QObject {
         QCOMPARE(control<QLineEdit>(dialog, "callsignEdit")->text(), QStringLiteral("QX0ABC"));
         QCOMPARE(control<QComboBox>(dialog, "fontCombo")->currentText(), QStringLiteral("Courier New"));
         QCOMPARE(control<QComboBox>(dialog, "sizeCombo")->currentText(), QStringLiteral("10"));
-        QCOMPARE(control<QComboBox>(dialog, "fontCombo")->count(), QFontDatabase::families().size());
+        // The fonts offered are those the printing draws in: each one prints as itself, and the face
+        // that stands in for the station's Courier New is among them.
+        const QComboBox* fonts = control<QComboBox>(dialog, "fontCombo");
+        QVERIFY(fonts->count() > 0);
+        for (int i = 0; i < fonts->count(); ++i)
+            QCOMPARE(fixedPitchFamily(fonts->itemText(i)), fonts->itemText(i));
+        QVERIFY2(fonts->findText(fixedPitchFamily(QStringLiteral("Courier New"))) >= 0,
+                 qPrintable(fixedPitchFamily(QStringLiteral("Courier New"))));
         QStringList sizes;
         for (int i = 0; i < control<QComboBox>(dialog, "sizeCombo")->count(); ++i)
             sizes << control<QComboBox>(dialog, "sizeCombo")->itemText(i);

@@ -4,6 +4,7 @@
 #include "station.h"
 #include "windowlook.h"
 
+#include "drawing/fontstandins.h"
 #include "station/settings.h"
 
 #include <QComboBox>
@@ -62,8 +63,12 @@ SettingsDialog::SettingsDialog(Station& station, QWidget* parent)
         // What the operator types is written as typed, never completed to a longer entry.
         list->setCompleter(nullptr);
     }
-    // Qt offers no per-printer font list: these are the fonts the printing can use.
-    fontCombo->addItems(QFontDatabase::families());
+    // Qt offers no per-printer font list: these are the fonts the printing can use, each as itself. The
+    // generic names ("Sans Serif", "Monospace") are no face of their own and would print in another.
+    for (const QString& family : QFontDatabase::families()) {
+        if (installedFamily(family) == family)
+            fontCombo->addItem(family);
+    }
     sizeCombo->addItems(fontSizes);
     // Line 6 of tablino.ini must read back as a whole number: digits only, no group separators.
     auto* wholeNumber = new QIntValidator(1, 999, sizeCombo);
