@@ -3,14 +3,15 @@
 #include "text1252.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,14 +49,21 @@ QString matchingEntry(const QString& folder, const QString& name) {
         if (QFileInfo::exists(dir.filePath(spelling)))
             return spelling;
     }
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString entry = entries.fileName();
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+    // Read with the system's own calls: for a full mail folder QDirIterator's per-entry objects
+    // cost twice the reading itself. NODARIA's names are ASCII, so ASCII letter case is the case.
+    DIR* entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries)
+        return name;
+    const QByteArray wanted = QFile::encodeName(name);
+    QString found = name;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (::strcasecmp(entry->d_name, wanted.constData()) == 0) {
+            found = QFile::decodeName(entry->d_name);
+            break;
+        }
     }
-    return name;
+    ::closedir(entries);
+    return found;
 }
 
 QString textName(const QString& textPath) {
