@@ -217,8 +217,17 @@ void scanCases(benchmark::internal::Benchmark* benchmark) {
 
 } // namespace
 
-BENCHMARK(tickIdle)->Apply(allDirectorySizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(tickWithNewRecord)->Apply(allDirectorySizes)->Unit(benchmark::kMicrosecond);
+// Ticks are short and the machine may be busy: medians of five runs.
+BENCHMARK(tickIdle)
+    ->Apply(allDirectorySizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(tickWithNewRecord)
+    ->Apply(allDirectorySizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 // Exact spelling, lower case, a mix only the folder's reading finds, missing.
 BENCHMARK(textLookUp)
     ->ArgName("number")

@@ -23,10 +23,10 @@ QString capitalised(const QString& word) {
     return word.left(1).toUpper() + word.mid(1).toLower();
 }
 
-// How a name from a Windows program is usually spelled on a case-sensitive disk: as given, in one
-// case, capitalised, and with name and extension each in one of those.
-QStringList likelySpellings(const QString& name) {
-    QStringList spellings{name, name.toUpper(), name.toLower(), capitalised(name)};
+// How a name from a Windows program is usually spelled on a case-sensitive disk, besides as given:
+// in one case, capitalised, and with name and extension each in one of those.
+QStringList otherLikelySpellings(const QString& name) {
+    QStringList spellings{name.toUpper(), name.toLower(), capitalised(name)};
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) {
         const QString stem = name.left(dot);
@@ -38,6 +38,7 @@ QStringList likelySpellings(const QString& name) {
         }
     }
     spellings.removeDuplicates();
+    spellings.removeAll(name);
     return spellings;
 }
 
@@ -45,7 +46,9 @@ QStringList likelySpellings(const QString& name) {
 // disk's own order, up to the first entry that matches.
 QString matchingEntry(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    for (const QString& spelling : likelySpellings(name)) {
+    if (QFileInfo::exists(dir.filePath(name)))
+        return name;
+    for (const QString& spelling : otherLikelySpellings(name)) {
         if (QFileInfo::exists(dir.filePath(spelling)))
             return spelling;
     }
