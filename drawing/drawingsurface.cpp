@@ -22,10 +22,12 @@ QString sheetFamily(const QString& name) {
 
 } // namespace
 
-DrawingSurface::DrawingSurface(QPainter& painter, const QRectF& area, double lineWidthScale)
+DrawingSurface::DrawingSurface(QPainter& painter, const QRectF& area, double lineWidthScale,
+                               bool circlesRoundOnDevice)
     : painter_(&painter)
     , area_(area)
     , lineWidthScale_(lineWidthScale)
+    , circlesRoundOnDevice_(circlesRoundOnDevice)
     , unitWidth_(area.width())
     , unitHeight_(area.height())
     , fontFamily_(sheetFamily(QLatin1String(sheetFontName))) {
@@ -35,11 +37,11 @@ DrawingSurface::DrawingSurface(QPainter& painter, const QRectF& area, double lin
 }
 
 DrawingSurface DrawingSurface::page(QPainter& painter, const QRectF& printableArea, double lineWidthScale) {
-    return DrawingSurface(painter, printableArea, lineWidthScale);
+    return DrawingSurface(painter, printableArea, lineWidthScale, true);
 }
 
 DrawingSurface DrawingSurface::window(QPainter& painter, const QRectF& inside) {
-    return DrawingSurface(painter, inside, 1.0);
+    return DrawingSurface(painter, inside, 1.0, false);
 }
 
 void DrawingSurface::setPageScale(int x1, int y1, int x2, int y2) {
@@ -168,11 +170,11 @@ void DrawingSurface::drawFilledBox(int x1, int y1, int x2, int y2, std::optional
 
 void DrawingSurface::drawCircle(int centreX, int centreY, int radius, std::optional<QColor> colour,
                                 std::optional<ArcAngles> arc, double aspect) {
-    // The radius is a length measured along x; the vertical radius is the same kind of length times the
-    // aspect, so a circle stays round on the device however differently x and y are stretched.
     const QPaintDevice* device = painter_->device();
     const double horizontal = radius * area_.width() / unitWidth_;
-    const double vertical = horizontal * aspect * device->logicalDpiY() / device->logicalDpiX();
+    const double vertical = circlesRoundOnDevice_
+                                ? aspect * horizontal * device->logicalDpiY() / device->logicalDpiX()
+                                : aspect * radius * area_.height() / unitHeight_;
     const QPointF centre(deviceX(centreX), deviceY(centreY));
     const QRectF bounds(centre.x() - horizontal, centre.y() - vertical, 2 * horizontal, 2 * vertical);
 

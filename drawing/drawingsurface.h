@@ -66,12 +66,15 @@ class DrawingSurface {
     void drawBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour = std::nullopt);
     // Filled with its own line colour, whatever the fill style.
     void drawFilledBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour = std::nullopt);
-    // Radius in x units; aspect = vertical / horizontal radius; with arc, only that arc is drawn.
+    // Radius in x units; aspect = vertical / horizontal radius; with arc, only that arc is drawn. On a
+    // page the vertical radius is the same length as the horizontal one times the aspect, so circles
+    // are round on paper; on a window it is aspect times the radius in y units, so a shape spans
+    // the units the preview places it in however the window stretches x and y.
     void drawCircle(int centreX, int centreY, int radius, std::optional<QColor> colour = std::nullopt,
                     std::optional<ArcAngles> arc = std::nullopt, double aspect = 1.0);
 
   private:
-    DrawingSurface(QPainter& painter, const QRectF& area, double lineWidthScale);
+    DrawingSurface(QPainter& painter, const QRectF& area, double lineWidthScale, bool circlesRoundOnDevice);
 
     double deviceX(double x) const;
     double deviceY(double y) const;
@@ -82,6 +85,9 @@ class DrawingSurface {
     QPainter* painter_;
     QRectF area_; // device pixels
     double lineWidthScale_;
+    // A page's unit box has the paper's proportions (tenths of a millimetre on A4), off only by the
+    // device's rounding of its page to whole pixels or points; a window's stretches over its inside.
+    bool circlesRoundOnDevice_;
     double unitLeft_ = 0;
     double unitTop_ = 0;
     double unitWidth_; // until a scale is set, one unit is one device pixel

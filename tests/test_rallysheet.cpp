@@ -7,6 +7,8 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace tablino;
@@ -97,6 +99,10 @@ class TestRallySheet : public QObject {
     void numbersStandOutOnlyOnPaper();
     void clubArcsAreDotted_data();
     void clubArcsAreDotted();
+    void clubArcsFollowTheirRadii_data() { clubArcsAreDotted_data(); }
+    void clubArcsFollowTheirRadii();
+    void headingEllipseSpansItsUnits_data();
+    void headingEllipseSpansItsUnits();
     void previewPageCoversTheInside_data();
     void previewPageCoversTheInside();
     void valuesInTheirCells();
@@ -255,24 +261,110 @@ void TestRallySheet::clubArcsAreDotted() {
 
     for (const int radius : radii) {
         // Along the middle of the arc, in steps of about one pixel, looking across the arc: a solid arc
-        // inks some 80 % of the steps, a dotted one about a third. The radius is a length along x; the
-        // arc is round on the device.
+        // inks some 80 % of the steps, a dotted one about a third. The radius counts in x units across
+        // and in y units up.
         const double pixels = radius * page.pixelsPerUnitX;
         const QPointF middle(centre.x() * page.pixelsPerUnitX, centre.y() * page.pixelsPerUnitY);
         int inked = 0;
         int steps = 0;
         for (double angle = 0.55; angle < 0.95; angle += 0.7 / pixels, ++steps) {
+            const QPointF outwards(qCos(angle), -qSin(angle));
+            const QPointF onArc = middle + QPointF(outwards.x() * radius * page.pixelsPerUnitX,
+                                                   outwards.y() * radius * page.pixelsPerUnitY);
             bool ink = false;
-            for (double across = -1.5; across <= 1.5; across += 0.5) {
-                const QPointF at = middle + QPointF(qCos(angle), -qSin(angle)) * (pixels + across);
-                ink = ink || isInk(page.image.pixel(at.toPoint()));
-            }
+            for (double across = -1.5; across <= 1.5; across += 0.5)
+                ink = ink || isInk(page.image.pixel((onArc + outwards * across).toPoint()));
             inked += ink ? 1 : 0;
         }
         const double share = double(inked) / steps;
         QVERIFY2(share > 0.15 && share < 0.6,
                  qPrintable(QStringLiteral("radius %1: %2").arg(radius).arg(share)));
     }
+}
+
+void TestRallySheet::clubArcsFollowTheirRadii() {
+    QFETCH(RallyRendering, rendering);
+    QFETCH(QPoint, centre);
+    QFETCH(QList<int>, radii);
+    const Rendered page = render(blankSheet(), RallyHeading::Club, rendering);
+
+    // In the part of the ring that all three arcs cross and nothing else touches, every ink pixel lies
+    // on one of them, its distance from the centre counted in x units across and y units up; however
+    // the preview stretches its units, the arcs land where its coordinates put them.
+    const double tolerance = 1.5 / std::min(page.pixelsPerUnitX, page.pixelsPerUnitY);
+    const int outer = radii.last() + 20;
+    QList<int> inkOnArc(radii.size(), 0);
+    QStringList strays;
+    const QRect around = page.area(centre.x(), centre.y() - outer, centre.x() + outer, centre.y());
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const double across = (x + 0.5) / page.pixelsPerUnitX - centre.x();
+            const double up = centre.y() - (y + 0.5) / page.pixelsPerUnitY;
+            const double angle = std::atan2(up, across);
+            const double distance = std::hypot(across, up);
+            if (angle < 0.45 || angle > 1.05 || distance < radii.first() - 20 || distance > outer ||
+                !isInk(page.image.pixel(x, y)))
+                continue;
+            const auto nearest = std::min_element(radii.cbegin(), radii.cend(), [&](int a, int b) {
+                return qAbs(distance - a) < qAbs(distance - b);
+            });
+            if (qAbs(distance - *nearest) <= tolerance)
+                ++inkOnArc[nearest - radii.cbegin()];
+            else
+                strays << QStringLiteral("(%1, %2) at %3").arg(x).arg(y).arg(distance, 0, 'f', 1);
+        }
+    }
+    QVERIFY2(strays.isEmpty(), qPrintable(strays.mid(0, 5).join(QStringLiteral(", "))));
+    // Each dotted arc inks at least a fifth of its length there.
+    for (int k = 0; k < radii.size(); ++k) {
+        const double lengthInPixels = 0.6 * radii[k] * std::min(page.pixelsPerUnitX, page.pixelsPerUnitY);
+        QVERIFY2(inkOnArc[k] > 0.2 * lengthInPixels,
+                 qPrintable(QStringLiteral("radius %1: %2 pixels").arg(radii[k]).arg(inkOnArc[k])));
+    }
+}
+
+void TestRallySheet::headingEllipseSpansItsUnits_data() {
+    QTest::addColumn<RallyRendering>("rendering");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<double>("halfLineWidth"); // pixels
+    // Aspect 0.5: on paper x 175 to 675 and y 375 to 625 (5 dots of a 300-dpi page, 4.2 pixels); in
+    // the preview x 195 to 655 and y 375 to 605, whatever the window does to the units' proportions.
+    QTest::newRow("printed") << RallyRendering::Printed << QPoint(425, 500) << 250 << 2.1;
+    QTest::newRow("preview") << RallyRendering::Preview << QPoint(425, 490) << 230 << 0.5;
+}
+
+void TestRallySheet::headingEllipseSpansItsUnits() {
+    QFETCH(RallyRendering, rendering);
+    QFETCH(QPoint, centre);
+    QFETCH(int, radius);
+    QFETCH(double, halfLineWidth);
+    const Rendered page = render(blankSheet(), RallyHeading::Federation, rendering);
+
+    // Through the middle of the ellipse, within the heading frame: the club texts lie inside it, the
+    // emblem and the federation name above and left of these strips.
+    const QRect upDown = pixelBounds(page.image, page.area(420, 358, 430, 645), isInk);
+    const QRect across = pixelBounds(page.image, page.area(160, centre.y() - 5, 690, centre.y() + 5), isInk);
+    const QRectF expected(QPointF((centre.x() - radius) * page.pixelsPerUnitX,
+                                  (centre.y() - radius / 2.0) * page.pixelsPerUnitY),
+                          QPointF((centre.x() + radius) * page.pixelsPerUnitX,
+                                  (centre.y() + radius / 2.0) * page.pixelsPerUnitY));
+    // Pixel centres against the ellipse's line.
+    const QRectF found(QPointF(across.left() + 0.5, upDown.top() + 0.5),
+                       QPointF(across.right() + 0.5, upDown.bottom() + 0.5));
+    const double tolerance = halfLineWidth + 1;
+    const auto describe = [](const QRectF& r) {
+        return QStringLiteral("x %1 to %2, y %3 to %4")
+            .arg(r.left(), 0, 'f', 1)
+            .arg(r.right(), 0, 'f', 1)
+            .arg(r.top(), 0, 'f', 1)
+            .arg(r.bottom(), 0, 'f', 1);
+    };
+    QVERIFY2(qAbs(found.left() - expected.left()) <= tolerance &&
+                 qAbs(found.right() - expected.right()) <= tolerance &&
+                 qAbs(found.top() - expected.top()) <= tolerance &&
+                 qAbs(found.bottom() - expected.bottom()) <= tolerance,
+             qPrintable(QStringLiteral("ink %1, ellipse %2").arg(describe(found), describe(expected))));
 }
 
 void TestRallySheet::previewPageCoversTheInside_data() {

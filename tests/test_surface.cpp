@@ -34,6 +34,19 @@ QImage window(const QSize& pixels, const QSize& units, const std::function<void(
     return image;
 }
 
+// A page at 254 dpi whose printable area spans the unit box with proportions of its own.
+QImage narrowPage(const QSize& pixels, const QSize& units, const std::function<void(DrawingSurface&)>& draw) {
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDotsPerMeterX(10000);
+    image.setDotsPerMeterY(10000);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawingSurface surface = DrawingSurface::page(painter, image.rect(), 254 / 300.0);
+    surface.setPageScale(0, 0, units.width(), units.height());
+    draw(surface);
+    return image;
+}
+
 double pixelsToMm(int pixels, int dpi) {
     return pixels * 25.4 / dpi;
 }
@@ -198,23 +211,36 @@ class TestSurface : public QObject {
         QVERIFY(qAbs(ink.bottom() - (1000 - 300 * std::sin(0.4))) <= 3);
     }
 
-    // The radius is a length along x; the vertical radius is aspect times that length, so on a window
-    // stretched differently in x and y a circle stays round.
-    void circlesStayRoundOnAStretchedWindow_data() {
+    // The radius counts in x units. On a window, whose unit box stretches with it, the vertical radius
+    // is aspect times the radius in y units, so a shape spans the units it is placed in; on a page it
+    // is aspect times the horizontal one, so circles are round on paper even where the printable
+    // area's proportions differ a little from the page scale's.
+    void circleRadiiFollowTheSurface_data() {
+        QTest::addColumn<bool>("onWindow");
         QTest::addColumn<double>("aspect");
-        QTest::newRow("circle") << 1.0;
-        QTest::newRow("ellipse twice as wide as high") << 0.5;
+        QTest::addColumn<double>("width"); // pixels
+        QTest::addColumn<double>("height");
+        // 400 x 600 pixels spanning 1350 x 2400 units: an x unit 0.296 pixels, a y unit 0.25.
+        QTest::newRow("window, circle") << true << 1.0 << 2 * 300 * 400 / 1350.0 << 2 * 300 * 600 / 2400.0;
+        QTest::newRow("window, ellipse") << true << 0.5 << 2 * 300 * 400 / 1350.0 << 300 * 600 / 2400.0;
+        // 2000 x 2970 pixels spanning 2100 x 2970 units.
+        QTest::newRow("page, circle") << false << 1.0 << 2 * 300 * 2000 / 2100.0 << 2 * 300 * 2000 / 2100.0;
+        QTest::newRow("page, ellipse") << false << 0.5 << 2 * 300 * 2000 / 2100.0 << 300 * 2000 / 2100.0;
     }
 
-    void circlesStayRoundOnAStretchedWindow() {
+    void circleRadiiFollowTheSurface() {
+        QFETCH(bool, onWindow);
         QFETCH(double, aspect);
-        const QImage image = window(QSize(400, 600), QSize(1350, 2400), [&](DrawingSurface& surface) {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const auto draw = [&](DrawingSurface& surface) {
             surface.drawCircle(675, 1200, 300, std::nullopt, std::nullopt, aspect);
-        });
+        };
+        const QImage image = onWindow ? window(QSize(400, 600), QSize(1350, 2400), draw)
+                                      : narrowPage(QSize(2000, 2970), QSize(2100, 2970), draw);
         const QRect ink = inkBounds(image, image.rect());
-        const double across = 2 * 300 * 400 / 1350.0;
-        QVERIFY(qAbs(ink.width() - across) <= 2);
-        QVERIFY(qAbs(ink.height() - across * aspect) <= 2);
+        QVERIFY2(qAbs(ink.width() - width) <= 2 && qAbs(ink.height() - height) <= 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
     }
 
     void dottedOnlyAtWidthOne_data() {
