@@ -10,6 +10,8 @@ packages=(
     libbenchmark-dev enscript ghostscript paps
     # the Debian package and its checks
     dpkg-dev desktop-file-utils appstream-util appstream groff-base
+    # window tests on a real desktop
+    xvfb openbox x11-utils imagemagick
 )
 missing=()
 for package in "${packages[@]}"; do
