@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks scripts/with-desktop.sh (given as $1): the command runs on a display with a window manager
-# and Qt on xcb, its exit code comes back, the screen is gone afterwards also when the harness is
-# stopped by a signal, and a machine without Xvfb gets exit code 77.
+# and Qt on xcb, its exit code comes back, nothing it started outlives it, also when it is stopped by
+# a signal, and a machine without Xvfb gets exit code 77.
 set -u
 harness=$1
 failures=0
@@ -12,8 +12,44 @@ fail() {
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 
+# Waits up to ten seconds for a check to hold.
+waitUpTo10s() {
+    local tries=100
+    until "$@"; do
+        [ $tries -gt 0 ] || return 1
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+
+# True once no process of the group is left.
+groupGone() {
+    ! kill -0 -- "-$1" 2>/dev/null
+}
+processGone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Each run in a session of its own: what is left of it afterwards is a fault, and is ended here, so
+# that a broken harness fails this test instead of hanging it.
+harnessPid=
+endOfRun() {
+    local status=$1
+    if ! waitUpTo10s groupGone "$harnessPid"; then
+        fail "processes of the run were still there after it: $(ps -o pid=,args= -g "$harnessPid" 2>/dev/null | tr '\n' ';')"
+        kill -KILL -- -"$harnessPid" 2>/dev/null
+    fi
+    return "$status"
+}
+run() {
+    setsid "$harness" "$@" &
+    harnessPid=$!
+    wait "$harnessPid"
+    endOfRun $?
+}
+
 # The harness's own skip: this machine cannot run the rest either.
-"$harness" true
+run true
 status=$?
 if [ $status -eq 77 ]; then
     echo "with-desktop.sh non può avviare il desktop qui: test saltato" >&2
@@ -21,11 +57,11 @@ if [ $status -eq 77 ]; then
 fi
 [ $status -eq 0 ] || fail "'true' returned $status"
 
-"$harness" sh -c 'exit 5'
+run sh -c 'exit 5'
 status=$?
 [ $status -eq 5 ] || fail "exit code 5 came back as $status"
 
-"$harness" sh -c 'echo "$DISPLAY" >"$1/display"; echo "$QT_QPA_PLATFORM" >"$1/platform"
+run sh -c 'echo "$DISPLAY" >"$1/display"; echo "$QT_QPA_PLATFORM" >"$1/platform"
     xprop -root _NET_SUPPORTING_WM_CHECK >"$1/wm"' sh "$work"
 display=$(cat "$work/display")
 [ -n "$display" ] || fail "no DISPLAY"
@@ -33,26 +69,22 @@ display=$(cat "$work/display")
 grep -q 'window id' "$work/wm" || fail "no window manager: $(cat "$work/wm")"
 xprop -display "$display" -root >/dev/null 2>&1 && fail "display $display still answers after the run"
 
-# Stopped by a signal while the command runs: the command, openbox and Xvfb end with it.
-"$harness" sh -c 'echo $$ >"$1/command"; echo "$DISPLAY" >"$1/display"; exec sleep 300' sh "$work" &
+# Stopped by a signal while the command runs.
+rm -f "$work/display"
+setsid "$harness" sh -c 'echo "$DISPLAY" >"$1/display"; exec sleep 300' sh "$work" &
 harnessPid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-sleep 0.5
-kill -TERM $harnessPid
-for _ in $(seq 100); do
-    kill -0 $harnessPid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $harnessPid 2>/dev/null && fail "harness still running 10 s after TERM"
-wait $harnessPid
+waitUpTo10s test -s "$work/display" || fail "the command did not start"
+kill -TERM "$harnessPid"
+if ! waitUpTo10s processGone "$harnessPid"; then
+    fail "harness still running 10 s after TERM"
+    kill -KILL -- -"$harnessPid"
+fi
+wait "$harnessPid"
+endOfRun $?
 status=$?
 [ $status -eq 143 ] || fail "after TERM the harness returned $status"
 display=$(cat "$work/display")
 xprop -display "$display" -root >/dev/null 2>&1 && fail "display $display still answers after TERM"
-kill -0 "$(cat "$work/command")" 2>/dev/null && fail "the command outlived the harness"
 
 # Without Xvfb on the PATH: a clear message and 77.
 mkdir "$work/bin"
