@@ -291,7 +291,6 @@ void TestRallySheet::clubArcsFollowTheirRadii() {
     // In the part of the ring that all three arcs cross and nothing else touches, every ink pixel lies
     // on one of them, its distance from the centre counted in x units across and y units up; however
     // the preview stretches its units, the arcs land where its coordinates put them.
-    const double tolerance = 1.5 / std::min(page.pixelsPerUnitX, page.pixelsPerUnitY);
     const int outer = radii.last() + 20;
     QList<int> inkOnArc(radii.size(), 0);
     QStringList strays;
@@ -308,7 +307,10 @@ void TestRallySheet::clubArcsFollowTheirRadii() {
             const auto nearest = std::min_element(radii.cbegin(), radii.cend(), [&](int a, int b) {
                 return qAbs(distance - a) < qAbs(distance - b);
             });
-            if (qAbs(distance - *nearest) <= tolerance)
+            // How far the pixel's centre lies off the arc, across it, in pixels.
+            const double miss = qAbs(distance - *nearest) * std::hypot(qCos(angle) * page.pixelsPerUnitX,
+                                                                       qSin(angle) * page.pixelsPerUnitY);
+            if (miss <= 1)
                 ++inkOnArc[nearest - radii.cbegin()];
             else
                 strays << QStringLiteral("(%1, %2) at %3").arg(x).arg(y).arg(distance, 0, 'f', 1);
