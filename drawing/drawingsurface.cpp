@@ -1,6 +1,7 @@
 #include "drawingsurface.h"
 
 #include "fontstandins.h"
+#include "textline.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -129,7 +130,7 @@ void DrawingSurface::printText(const QString& text) {
     const QFontMetricsF metrics(font, painter_->device());
     painter_->setFont(font);
     painter_->setPen(foreColour_);
-    painter_->drawText(QPointF(deviceX(currentX_), deviceY(currentY_) + metrics.ascent()), text);
+    drawTextLine(*painter_, QPointF(deviceX(currentX_), deviceY(currentY_) + metrics.ascent()), text);
     printEmptyLine();
 }
 

@@ -1,6 +1,7 @@
 #include "plainlisting.h"
 
 #include "fontstandins.h"
+#include "textline.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -134,8 +135,8 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     for (int i = 0; i < fields.value().headerLines && (more = roomForLine()); ++i)
         y += step;
     for (qsizetype i = 0; more && i < messageLines.size() && (more = roomForLine()); ++i) {
-        painter.drawText(QPointF(printableArea.left(), y + metrics.ascent()),
-                         spaces + printable(messageLines[i]));
+        drawTextLine(painter, QPointF(printableArea.left(), y + metrics.ascent()),
+                     spaces + printable(messageLines[i]));
         y += step;
     }
     painter.restore();

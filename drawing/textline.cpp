@@ -1,0 +1,42 @@
+#include "textline.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace tablino {
+
+void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& text) {
+    // Shaped as drawText shapes it, so every glyph keeps its place, kerning against spaces included.
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+
+    for (QGlyphRun run : layout.glyphRuns()) {
+        const quint32 space = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        QList<quint32> inked;
+        QList<QPointF> inkedPositions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (space != 0 && glyphs[i] == space)
+                continue;
+            inked << glyphs[i];
+            // Run positions stand on the line's baseline at its ascent.
+            inkedPositions << QPointF(positions[i].x(), positions[i].y() - line.ascent());
+        }
+        run.setGlyphIndexes(inked);
+        run.setPositions(inkedPositions);
+        painter.drawGlyphRun(baseline, run);
+    }
+}
+
+} // namespace tablino
