@@ -30,8 +30,9 @@ processGone() {
     ! kill -0 "$1" 2>/dev/null
 }
 
-# Each run in a session of its own: what is left of it afterwards is a fault, and is ended here, so
-# that a broken harness fails this test instead of hanging it.
+# Each run in a session of its own: what is left of it afterwards (Xvfb, openbox, the command) is a
+# fault, and is ended here, so that a broken harness fails this test instead of hanging it. (A display
+# number says nothing: another test's screen may take it as soon as it is free.)
 harnessPid=
 endOfRun() {
     local status=$1
@@ -67,7 +68,6 @@ display=$(cat "$work/display")
 [ -n "$display" ] || fail "no DISPLAY"
 [ "$(cat "$work/platform")" = xcb ] || fail "QT_QPA_PLATFORM is '$(cat "$work/platform")'"
 grep -q 'window id' "$work/wm" || fail "no window manager: $(cat "$work/wm")"
-xprop -display "$display" -root >/dev/null 2>&1 && fail "display $display still answers after the run"
 
 # Stopped by a signal while the command runs.
 rm -f "$work/display"
@@ -83,8 +83,6 @@ wait "$harnessPid"
 endOfRun $?
 status=$?
 [ $status -eq 143 ] || fail "after TERM the harness returned $status"
-display=$(cat "$work/display")
-xprop -display "$display" -root >/dev/null 2>&1 && fail "display $display still answers after TERM"
 
 # Without Xvfb on the PATH: a clear message and 77.
 mkdir "$work/bin"
