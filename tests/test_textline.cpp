@@ -1,7 +1,10 @@
 #include "fixtures.h"
 #include "server/stationwriter.h"
 #include "server/text1252.h"
+#include "server/textline.h"
 #include "sheets/pagerender.h"
+
+#include <QPainter>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -59,10 +62,56 @@ QString copiedCharacters(const QByteArray& pdf) {
 
 } // namespace
 
-class TestPdfTextLayer : public QObject {
+class TestTextLine : public QObject {
     Q_OBJECT
 
   private slots:
+    // Leaving the spaces' glyphs out moves no other glyph: kerning against spaces, runs of spaces and
+    // baselines between pixels come out as QPainter::drawText draws them.
+    void drawsWhatDrawTextDraws_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QPointF>("baseline");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sans, page") << "Liberation Sans" << 12 << true << 254 << QPointF(40.3, 80.7)
+                                    << "Crono stop PS N° A T Y V 'Rovereta'";
+        QTest::newRow("sans, preview") << "Liberation Sans" << 7 << false << 96 << QPointF(10.6, 20.2)
+                                       << "G.P.C. 'Rovereta'  PACKET - RADIO";
+        QTest::newRow("mono, listing") << "Liberation Mono" << 10 << false << 150 << QPointF(0, 31.4)
+                                       << "   Ritrovo:       ore 8.00  AV To";
+    }
+
+    void drawsWhatDrawTextDraws() {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(int, dpi);
+        QFETCH(QPointF, baseline);
+        QFETCH(QString, text);
+        QFont font(family);
+        font.setPointSize(points);
+        font.setBold(bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const auto draw = [&](const std::function<void(QPainter&)>& drawLine) {
+            QImage image(1400, 120, QImage::Format_RGB32);
+            const int dotsPerMeter = qRound(dpi / 0.0254);
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            drawLine(painter);
+            return image;
+        };
+        const QImage expected = draw([&](QPainter& painter) { painter.drawText(baseline, text); });
+        const QImage drawn = draw([&](QPainter& painter) { drawTextLine(painter, baseline, text); });
+        QVERIFY(inkPixels(expected) > 100);
+        QVERIFY(drawn == expected);
+    }
+
     // Spaces are copied as spaces (readers take them from the gaps), never as tabs or other control
     // characters, from sheets and plain listings alike.
     void copiedTextReadsAsPrinted_data() {
@@ -104,5 +153,5 @@ class TestPdfTextLayer : public QObject {
     }
 };
 
-QTEST_MAIN(TestPdfTextLayer)
-#include "test_pdftextlayer.moc"
+QTEST_MAIN(TestTextLine)
+#include "test_textline.moc"
