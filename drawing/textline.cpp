@@ -4,21 +4,15 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
-#include <QTextOption>
 
 namespace tablino {
 
 void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& text) {
     // Shaped as drawText shapes it, so every glyph keeps its place, kerning against spaces included.
     QTextLayout layout(text, painter.font(), painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
     layout.beginLayout();
-    const QTextLine line = layout.createLine();
+    const QTextLine line = layout.createLine(); // given no width, one line holds the whole text
     layout.endLayout();
-    if (!line.isValid())
-        return;
 
     for (QGlyphRun run : layout.glyphRuns()) {
         const quint32 space = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
@@ -27,7 +21,7 @@ void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& tex
         QList<quint32> inked;
         QList<QPointF> inkedPositions;
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            if (space != 0 && glyphs[i] == space)
+            if (space != 0 && glyphs[i] == space) // 0, the missing-character box, is ink
                 continue;
             inked << glyphs[i];
             // Run positions stand on the line's baseline at its ascent.
