@@ -3,7 +3,7 @@
 # (scripts/with-desktop.sh), then ends COMMAND.
 #
 #   scripts/screenshot-windows.sh OUTPUT.png COMMAND [ARGS...]
-#   e.g. scripts/screenshot-windows.sh main.png build/app/tablino   (from a station folder: cd there first)
+#   e.g. cd demo && ../scripts/screenshot-windows.sh ../main.png ../build/app/tablino
 #
 # The picture is ImageMagick's `import -window root OUTPUT.png`; the window gets a second to draw
 # itself after it appears. Exit code 77 where the desktop or ImageMagick is not available.

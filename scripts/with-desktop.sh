@@ -19,7 +19,7 @@ readonly startDeadlineSeconds=15
 readonly stopDeadlineSeconds=5
 
 if [ $# -eq 0 ]; then
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 
