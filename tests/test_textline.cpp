@@ -1,8 +1,8 @@
 #include "fixtures.h"
-#include "server/stationwriter.h"
-#include "server/text1252.h"
-#include "server/textline.h"
-#include "sheets/pagerender.h"
+#include "station/stationwriter.h"
+#include "station/text1252.h"
+#include "drawing/textline.h"
+#include "drawing/pagerender.h"
 
 #include <QPainter>
 
@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace tablino;
 
 namespace {
 
