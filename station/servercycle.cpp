@@ -296,6 +296,7 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
     const Route route = routeFor(destination, inputs);
     const bool ownSkipped = !inputs.printOwn && inputs.callsign.toUpper() == sender.toUpper();
     if (route == Route::None || ownSkipped) {
+        result.decision = route == Route::None ? Decision::ShownOnly : Decision::OwnSkipped;
         markExamined(record);
         return;
     }
@@ -304,9 +305,11 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         return;
     markExamined(record);
     if (text == TextWait::GivenUp) {
+        result.decision = Decision::TextGivenUp;
         retries_.add(record, route, RetryReason::TextMissing, inputs.nowMs);
         return;
     }
+    result.decision = Decision::Printing;
     handOver(stationFolder, {record, route}, JobSource::NewRecord, inputs, current, result);
 }
 

@@ -41,6 +41,15 @@ enum class JobSource {
     LateText   // a message given up for its text, whose text has now come
 };
 
+// What became of the record a tick examined.
+enum class Decision {
+    Pending,    // no record examined, or one still waiting for its text
+    Printing,   // handed over to print
+    ShownOnly,  // not a destination to print
+    OwnSkipped, // the station's own message
+    TextGivenUp // its text did not come in time; in the retry list
+};
+
 // What became of the job a tick handed over.
 enum class JobOutcome { Printed, Failed, Cancelled };
 
@@ -70,6 +79,7 @@ struct TickResult {
     std::optional<ExaminedRecord> examined; // the record this tick examined
     Route route = Route::None;              // the Current message is filled for this route
     JobSource source = JobSource::NewRecord;
+    Decision decision = Decision::Pending;
     bool openPreview = false;       // "Anteprima" ticked and the edition has that preview
     std::optional<QString> problem; // for the status line
 };

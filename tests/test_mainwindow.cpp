@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -564,6 +566,63 @@ class TestMainWindow : public QObject {
                  qPrintable(statusText(form)));
         QVERIFY(fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato"))
                     .contains("\nriprova 1 testo fallito "));
+    }
+
+    // One log line for every record examined and for every reprint, whatever became of it.
+    void stationLogHasALineForEveryRecord() {
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        fixture_->append({0, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                          QStringLiteral("Frana, \"grave\"\r\nsubito"), QStringLiteral("Testo")});
+        fixture_->append(QStringLiteral("SYSOP"));
+        fixture_->append(QStringLiteral("ALL"), QStringLiteral("QX0ABC"));
+        for (int tick = 0; tick < 4; ++tick)
+            form.runCycle();
+        WhenModal<QInputDialog> answer([](QInputDialog* prompt) {
+            prompt->setTextValue(QStringLiteral("1"));
+            prompt->accept();
+        });
+        control<QPushButton>(form, "reprintButton")->click();
+        const QString pdf = QDir::toNativeSeparators(fixture_->pdfFolder());
+        QList<QByteArray> lines =
+            fileBytes(fixture_->folder() + QStringLiteral("/stampe/registro.csv")).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(
+            lines.at(0),
+            QByteArray("\xEF\xBB\xBF"
+                       "data e ora,evento,numero,mittente,destinazione,titolo,percorso,stampato su,esito\r"));
+        const QStringList expected = {
+            "\"esaminato\",1,\"IW1QXY\",\"ALL\",\"Frana, \"\"grave\"\"␍␊subito\",\"testo\",\"" + pdf +
+                "/00000001-TESTO.pdf\",\"stampato\"\r",
+            "\"esaminato\",2,\"IW1QXY\",\"SYSOP\",\"Titolo\",\"solo mostrato\",\"\",\"non stampato\"\r",
+            "\"esaminato\",3,\"QX0ABC\",\"ALL\",\"Titolo\",\"saltato: proprio\",\"\",\"non stampato\"\r",
+            "\"ristampa\",1,\"IW1QXY\",\"ALL\",\"Frana, \"\"grave\"\"␍␊subito\",\"testo\",\"" + pdf +
+                "/00000001-TESTO-2.pdf\",\"stampato\"\r"};
+        for (int i = 0; i < expected.size(); ++i) {
+            const QString line = QString::fromUtf8(lines.at(i + 1));
+            // The time first: "yyyy-MM-dd HH:mm:ss" in quotes.
+            QVERIFY2(QRegularExpression(QStringLiteral("^\"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\","))
+                         .match(line)
+                         .hasMatch(),
+                     qPrintable(line));
+            QCOMPARE(line.mid(22), expected.at(i));
+        }
+    }
+
+    // A log that cannot be written is a warning; the message is printed all the same.
+    void unwritableLogStillPrints() {
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        QVERIFY(QDir(fixture_->folder()).mkpath(QStringLiteral("stampe/registro.csv")));
+        fixture_->append(QStringLiteral("ALL"));
+        form.runCycle();
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList{QStringLiteral("00000001-TESTO.pdf")});
+        QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio 1 stampato ")),
+                 qPrintable(statusText(form)));
+        QVERIFY2(statusText(form).endsWith(
+                     QStringLiteral("; Registro stampe/registro.csv non scritto: non è un file")),
+                 qPrintable(statusText(form)));
     }
 
   private:

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "controltable.h"
+#include "logentries.h"
 #include "settingsdialog.h"
 #include "station.h"
 #include "station/cyclestate.h"
@@ -213,9 +214,13 @@ void MainWindow::runCycle() {
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
     QStringList status;
+    Status logged = success();
     if (result.route == Route::None) {
         if (result.problem)
             status << *result.problem;
+        if (result.examined && result.decision != Decision::Pending)
+            logged = appendToLog(station_.folder, examinedLogEntry(*result.examined, result.decision,
+                                                                   result.problem.value_or(QString())));
     } else {
         showPrinted();
         const qint32 number = station_.current.number;
@@ -225,11 +230,15 @@ void MainWindow::runCycle() {
                                : outcome.cancelled         ? JobOutcome::Cancelled
                                                            : JobOutcome::Printed;
         status << sourcePrefix(result.source) + outcomeText(number, outcome);
+        logged = appendToLog(station_.folder,
+                             jobLogEntry(jobEvent(result.source), station_.current, result.route, outcome));
         if (const QString retry = cycle_.jobDone(job, clock_.elapsed()); !retry.isEmpty())
             status.last() += QStringLiteral(" (%1)").arg(retry);
     }
     if (const Status kept = keepState(); !kept)
         status << kept.errorMessage();
+    if (!logged)
+        status << logged.errorMessage();
     showStatus(status.join(QStringLiteral("; ")));
 }
 
@@ -313,7 +322,12 @@ void MainWindow::reprint() {
     const Route route = reprintRoute(station_.current.destination, station_.edition);
     const Dispatched outcome =
         dispatcher_.dispatch(route, Handover::Reprint, controls_.previewCheck->isChecked(), plainFields());
-    showStatus(outcomeText(*number, outcome));
+    QString said = outcomeText(*number, outcome);
+    if (const Status logged = appendToLog(
+            station_.folder, jobLogEntry(QStringLiteral("ristampa"), station_.current, route, outcome));
+        !logged)
+        said += QStringLiteral("; ") + logged.errorMessage();
+    showStatus(said);
     if (!outcome.failures.isEmpty())
         reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dispatcher.h"
+
+#include "station/currentmessage.h"
+#include "station/servercycle.h"
+#include "station/stationlog.h"
+
+#include <QString>
+
+namespace tablino {
+
+// The station log's line for a job the cycle or the reprint ran on the Current message.
+LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route route,
+                     const Dispatched& outcome);
+// The line for a record the cycle examined and did not print; `problem` is what the status line said.
+LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const QString& problem);
+// The log's event for a job by where it came from.
+QString jobEvent(JobSource source);
+
+} // namespace tablino
