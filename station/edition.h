@@ -19,6 +19,18 @@ inline bool noticeShowsTitle(Edition edition) {
 inline bool hasClubRallyHeading(Edition edition) {
     return edition == Edition::Club;
 }
+// How the window names the edition that is running.
+inline QString editionName(Edition edition) {
+    switch (edition) {
+    case Edition::Club:
+        return QStringLiteral("club");
+    case Edition::ProcivOnly:
+        return QStringLiteral("solo PROCIV");
+    case Edition::Main:
+        break;
+    }
+    return QStringLiteral("principale");
+}
 inline QString defaultDestinations(Edition edition) {
     return edition == Edition::Club ? QStringLiteral("RALLY PROCIV") : QStringLiteral("-");
 }

@@ -2,6 +2,7 @@
 
 #include "stationfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tablino {
@@ -37,6 +38,14 @@ QString recordCountText(qint64 directoryLength) {
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     return QString::number(whole) + fraction;
+}
+
+QString wrongFolderProblem(const QString& stationFolder) {
+    if (QFileInfo::exists(stationFilePath(stationFolder, directoryPath)))
+        return {};
+    return QStringLiteral("Directory dei messaggi %1 non trovata nella cartella %2: TABLINO va avviato nella "
+                          "cartella di lavoro di NODARIA")
+        .arg(shownPath(directoryPath), QDir::toNativeSeparators(stationFolder));
 }
 
 MessageDirectory::MessageDirectory(const QString& stationFolder)

@@ -22,6 +22,10 @@ QString messageTextPath(qint32 number);
 // The record count with its fraction while NODARIA is appending ("10.5"; whole counts as "10").
 QString recordCountText(qint64 directoryLength);
 
+// What to tell an operator who started TABLINO in a folder without NODARIA's message directory;
+// empty when the directory is there.
+QString wrongFolderProblem(const QString& stationFolder);
+
 // The directory, open for one operation only (closed when this goes out of scope). A directory that
 // does not exist is an empty one.
 class MessageDirectory {

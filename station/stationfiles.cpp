@@ -213,6 +213,10 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
     return path;
 }
 
+QString shownPath(const QString& nodariaPath) {
+    return QDir::toNativeSeparators(QString(nodariaPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
     return readStationFile(stationFolder, stationFilePath(stationFolder, textPath), textName(textPath),
                            maxLines);

@@ -14,6 +14,9 @@ namespace tablino {
 // case; when nothing matches, the name as spelled, with host separators.
 QString stationFilePath(const QString& stationFolder, const QString& nodariaPath);
 
+// A NODARIA name as the operator reads it on this machine ("mail/00000011.MES" on Linux).
+QString shownPath(const QString& nodariaPath);
+
 // A text comes from the radio network, so every read is bounded: a line keeps its first 64 KiB, a
 // read stops after 20 MB, a plain listing after 10,000 lines.
 constexpr qsizetype longestTextLine = 64 * 1024;

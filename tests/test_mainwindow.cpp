@@ -84,9 +84,29 @@ class TestMainWindow : public QObject {
         QVERIFY(!control<QTimer>(form, "cycleTimer")->isActive());
         QCOMPARE(control<QTimer>(form, "cycleTimer")->interval(), 5000);
         QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "destinationsEdit"));
-        QVERIFY(control<QLabel>(form, "statusLine")->text().isEmpty());
         QVERIFY(!form.windowIcon().isNull());
         QCOMPARE(form.windowIcon().pixmap(16, 16).toImage(), mainWindowIcon().pixmap(16, 16).toImage());
+    }
+
+    // Started where NODARIA is not: the status line says so at once and until the directory appears;
+    // its tooltip names the folder and the edition.
+    void wrongFolderIsNamedAtStartUp() {
+        MainWindow& form = open();
+        QLabel* status = control<QLabel>(form, "statusLine");
+        const QString folder = QDir::toNativeSeparators(fixture_->folder());
+        const QString missing =
+            QStringLiteral("Directory dei messaggi system/nodaria.dms non trovata nella cartella ") + folder +
+            QStringLiteral(": TABLINO va avviato nella cartella di lavoro di NODARIA");
+        QVERIFY2(status->text().endsWith(missing), qPrintable(status->text()));
+        QVERIFY(
+            status->toolTip().contains(QStringLiteral("Cartella della stazione: ") + folder.toHtmlEscaped()));
+        QVERIFY(status->toolTip().contains(QStringLiteral("Edizione: principale")));
+        form.runCycle();
+        QVERIFY(status->text().endsWith(missing)); // said once, still true
+        fixture_->append(QStringLiteral("ALL"));
+        form.runCycle();
+        QVERIFY2(status->text().contains(QStringLiteral("Directory dei messaggi system/nodaria.dms trovata")),
+                 qPrintable(status->text()));
     }
 
     void tabOrder() {

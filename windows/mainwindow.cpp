@@ -180,6 +180,9 @@ void MainWindow::startUp(const StartOptions& options) {
     controls_.headerLinesEdit->setText(station_.settings.headerLines);
     controls_.leftMarginEdit->setText(station_.settings.leftMargin);
     cycleTimer_->setInterval(tickInterval);
+    directoryMissing_ = !wrongFolderProblem(station_.folder).isEmpty();
+    if (directoryMissing_)
+        problems << wrongFolderProblem(station_.folder);
     cycleStart_.resume = options.resume || options.startRunning;
     if (const Result<std::optional<CycleState>> saved = loadState(station_.folder))
         cycleStart_.saved = saved.value();
@@ -191,6 +194,7 @@ void MainWindow::startUp(const StartOptions& options) {
         problems.last() += QStringLiteral(": riprovo al prossimo ciclo");
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("; ")));
+    updateStatusToolTip();
     if (options.startRunning)
         startOrPause();
 }
@@ -199,6 +203,7 @@ void MainWindow::runCycle() {
     if (busy_)
         return;
     const QScopedValueRollback<bool> guard(busy_, true);
+    checkStationFolder();
     // Until the directory has been read once, the messages already in it are not known: reading it
     // now keeps them from being printed as new.
     if (!cycleStarted_) {
@@ -379,11 +384,29 @@ void MainWindow::showPrinted() {
 void MainWindow::showStatus(const QString& text) {
     if (text.isEmpty())
         return;
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text;
-    controls_.statusLine->setText(line);
-    // The whole line for when it runs past the window; escaped, since tooltips read markup.
+    controls_.statusLine->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+    updateStatusToolTip();
+}
+
+void MainWindow::updateStatusToolTip() {
+    // Where TABLINO runs, and the whole line for when it runs past the window; escaped, since
+    // tooltips read markup.
+    const QString tip = QStringLiteral("Cartella della stazione: %1\nEdizione: %2\n\n%3")
+                            .arg(QDir::toNativeSeparators(station_.folder), editionName(station_.edition),
+                                 controls_.statusLine->text());
     controls_.statusLine->setToolTip(
-        QStringLiteral("<p style='white-space:pre'>%1</p>").arg(line.toHtmlEscaped()));
+        QStringLiteral("<p style='white-space:pre'>%1</p>").arg(tip.toHtmlEscaped()));
+}
+
+void MainWindow::checkStationFolder() {
+    const QString problem = wrongFolderProblem(station_.folder);
+    if (problem.isEmpty() != directoryMissing_)
+        return;
+    directoryMissing_ = !problem.isEmpty();
+    showStatus(directoryMissing_
+                   ? problem
+                   : QStringLiteral("Directory dei messaggi %1 trovata nella cartella %2")
+                         .arg(shownPath(directoryPath), QDir::toNativeSeparators(station_.folder)));
 }
 
 void MainWindow::reportReprintFailure(const QString& reason) {

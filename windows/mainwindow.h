@@ -73,6 +73,9 @@ class MainWindow : public QWidget {
     void showTick(const TickResult& result);
     void showPrinted();
     void showStatus(const QString& text);
+    void updateStatusToolTip();
+    // Says when NODARIA's message directory is missing from the station folder, and when it appears.
+    void checkStationFolder();
     void reportReprintFailure(const QString& reason);
     PlainFields plainFields() const;
 
@@ -92,6 +95,7 @@ class MainWindow : public QWidget {
     CycleStart cycleStart_;
     // What the state file holds.
     QByteArray keptState_;
+    bool directoryMissing_ = false;
 };
 
 } // namespace tablino
