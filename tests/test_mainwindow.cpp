@@ -525,6 +525,7 @@ class TestMainWindow : public QObject {
     // A crash after the job and before the state file was written: resuming prints that message
     // again, and loses none.
     void resumeAfterACrashPrintsAtLeastOnce() {
+        fixture_->appendToDirectory({}); // NODARIA's folder, no message yet
         MainWindow& first = open({false, true});
         QCOMPARE(statusText(first),
                  QStringLiteral("Nessuno stato salvato (tablino.stato): parto dai messaggi nuovi"));
