@@ -102,14 +102,15 @@ bool runs(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-FullDisk::FullDisk(const QString& folder)
+SmallDisk::SmallDisk(const QString& folder, State state)
     : folder_(folder) {
     if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("mount")).isEmpty())
         return;
-    mounted_ =
-        runs(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder});
-    if (!mounted_)
+    mounted_ = runs(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     state == State::Full ? QStringLiteral("size=64k") : QStringLiteral("size=64k,ro"),
+                     QStringLiteral("tmpfs"), folder});
+    if (!mounted_ || state == State::ReadOnly)
         return;
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -119,7 +120,7 @@ FullDisk::FullDisk(const QString& folder)
     }
 }
 
-FullDisk::~FullDisk() {
+SmallDisk::~SmallDisk() {
     if (mounted_ && !runs(QStringLiteral("umount"), {folder_}))
         qWarning("cannot unmount %s", qPrintable(folder_));
 }

@@ -66,14 +66,15 @@ class FileSizeLimit {
     qint64 savedSoftLimit_ = 0;
 };
 
-// While it lives, a small tmpfs filled to the last byte is mounted on `folder`; only root can mount
-// one, so mounted() says whether there is one.
-class FullDisk {
+// While it lives, a small tmpfs is mounted on `folder`, filled to the last byte or read-only; only
+// root can mount one, so mounted() says whether there is one.
+class SmallDisk {
   public:
-    explicit FullDisk(const QString& folder);
-    ~FullDisk();
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
+    enum class State { Full, ReadOnly };
+    SmallDisk(const QString& folder, State state);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
     bool mounted() const { return mounted_; }
 
   private:

@@ -260,10 +260,10 @@ class TestPlainPrinter : public QObject {
         const CurrentMessage current = message("testo");
         QVERIFY(QDir().mkpath(pdfFolder()));
         {
-            std::optional<FullDisk> disk;
+            std::optional<SmallDisk> disk;
             std::optional<FileSizeLimit> limit;
             if (onSmallDisk) {
-                disk.emplace(pdfFolder());
+                disk.emplace(pdfFolder(), SmallDisk::State::Full);
                 if (!disk->mounted())
                     QSKIP(
                         "mounting a small tmpfs needs root and mount(8); the file size limit row covers it");
