@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList fields = decode1252(bytes.left(lineEnd < 0 ? 0 : lineEnd)).split(QLatin1Char(' '));
     fuzzing::writeStationFile(QStringLiteral("mail/00000001.MES"),
                               lineEnd < 0 ? bytes : bytes.mid(lineEnd + 1));
-    const Result<QStringList> lines =
+    const Result<TextLines> text =
         readMessageLines(fuzzing::stationFolder(), QStringLiteral("mail\\00000001.MES"));
-    if (!lines)
+    if (!text)
         return 0;
     const PlainLayout layout{fields.value(0), fields.value(1), QStringLiteral("Courier New"), 10};
     QImage page(80, 120, QImage::Format_RGB32);
@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     page.setDotsPerMeterY(1181);
     QPainter painter(&page);
     int pages = 0;
-    drawPlainListing(painter, page.rect(), lines.value(), layout, [&] { return ++pages < 3; });
+    drawPlainListing(painter, page.rect(), text.value().lines, layout, [&] { return ++pages < 3; });
     return 0;
 }
