@@ -1,0 +1,58 @@
+#include "printerdiscovery.h"
+
+#include "answerwithin.h"
+
+#include <cups/cups.h>
+
+namespace tablino {
+
+namespace {
+
+QString listFailure(const QString& clause) {
+    return QStringLiteral("Elenco delle stampanti non disponibile: %1").arg(clause);
+}
+
+PrinterList askForPrinters(std::chrono::milliseconds deadline) {
+    PrinterList list;
+    SchedulerConnection connection(deadline);
+    if (!connection.connected()) {
+        list.failure = listFailure(connection.failure());
+        return list;
+    }
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.http(), &dests);
+    const ipp_status_t status = cupsLastError();
+    // A scheduler without queues answers "not found": an empty list, not a failure.
+    const bool refused =
+        count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND;
+    if (connection.checkFailed() || refused) {
+        list.failure = listFailure(connection.checkFailed()
+                                       ? connection.failure()
+                                       : QStringLiteral("il servizio di stampa CUPS ha risposto: %1")
+                                             .arg(QString::fromUtf8(cupsLastErrorString())));
+        cupsFreeDests(count, dests);
+        return list;
+    }
+    for (int index = 0; index < count; ++index) {
+        const cups_dest_t& dest = dests[index];
+        QString name = QString::fromLocal8Bit(dest.name);
+        if (dest.instance)
+            name += QLatin1Char('/') + QString::fromLocal8Bit(dest.instance);
+        list.printers.append(name);
+        if (dest.is_default)
+            list.defaultPrinter = name;
+    }
+    cupsFreeDests(count, dests);
+    return list;
+}
+
+} // namespace
+
+PrinterList discoverPrinters(std::chrono::milliseconds deadline) {
+    PrinterList unanswered;
+    unanswered.failure = listFailure(SchedulerConnection::unansweredClause(deadline));
+    return answerWithin<PrinterList>(
+        deadline, [deadline] { return askForPrinters(deadline); }, unanswered);
+}
+
+} // namespace tablino

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+typedef struct _http_s http_t;
+typedef struct _ipp_s ipp_t;
+
+namespace tablino {
+
+// How long any question to the print scheduler may take before we call it unanswered: short enough
+// for a 5-second server tick, long enough for a busy scheduler.
+constexpr std::chrono::milliseconds schedulerDeadline{3000};
+
+struct IppDelete {
+    void operator()(ipp_t* message) const;
+};
+using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
+
+// A connection to the scheduler libcups would use (CUPS_SERVER, client.conf, else the local socket)
+// on which no wait lasts past the deadline, so a scheduler that accepts and never answers cannot
+// hold us. Failures are Italian clauses naming the scheduler, for the caller to put in a sentence.
+class SchedulerConnection {
+  public:
+    explicit SchedulerConnection(std::chrono::milliseconds deadline);
+    ~SchedulerConnection();
+    SchedulerConnection(const SchedulerConnection&) = delete;
+    SchedulerConnection& operator=(const SchedulerConnection&) = delete;
+
+    bool connected() const { return http_ != nullptr; }
+    http_t* http() const { return http_; }
+    // Sends the request and returns the response; null when there was none, failure() then says why.
+    IppMessage ask(IppMessage request);
+    // True for a response that answers the question; otherwise failure() says why not.
+    bool accepted(ipp_t* response);
+    // ipp://localhost/printers/NAME, which the scheduler takes for classes as well.
+    QString queueUri(const QString& queue) const;
+
+    // Set after a failed connection or question.
+    QString failure() const { return failure_; }
+    // Call after libcups used the connection on its own (cupsGetDests2): true when it gave up.
+    bool checkFailed();
+
+    static QString unansweredClause(std::chrono::milliseconds deadline);
+
+  private:
+    static int keepWaiting(http_t* http, void* connection);
+
+    std::chrono::milliseconds deadline_;
+    std::chrono::steady_clock::time_point giveUpAt_;
+    bool gaveUp_ = false;
+    http_t* http_ = nullptr;
+    QString failure_;
+};
+
+} // namespace tablino

@@ -1,0 +1,300 @@
+#include "cupsfixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace tablino {
+
+namespace {
+
+constexpr int startSeconds = 20;
+constexpr int commandSeconds = 30;
+constexpr int stopSeconds = 10;
+
+QString findProgram(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty()
+               ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+               : found;
+}
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+QString tail(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    file.seek(qMax<qint64>(0, size - 2000));
+    return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+// A socket bound to a free port of 127.0.0.1, or -1.
+int boundSocket(quint16* port) {
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketFd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(socketFd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return socketFd;
+}
+
+} // namespace
+
+PrivateScheduler::PrivateScheduler() {
+    const QString cupsd = findProgram(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty() || findProgram(QStringLiteral("lpadmin")).isEmpty()) {
+        whyNot_ = QStringLiteral("cupsd or lpadmin is not installed (Debian packages cups, cups-client)");
+        return;
+    }
+    if (!folder_.isValid() || !writeConfiguration()) {
+        whyNot_ = QStringLiteral("cannot write a scheduler configuration in %1").arg(folder_.path());
+        return;
+    }
+    daemon_.setProgram(cupsd);
+    daemon_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("etc/cupsd.conf")),
+                          QStringLiteral("-s"), path(QStringLiteral("etc/cups-files.conf"))});
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should the test die, the kernel ends the scheduler with it.
+    daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    daemon_.start();
+    if (!daemon_.waitForStarted(startSeconds * 1000)) {
+        whyNot_ = QStringLiteral("cupsd does not start: %1").arg(daemon_.errorString());
+        return;
+    }
+    if (!waitUntilAnswering())
+        whyNot_ = QStringLiteral("cupsd does not answer on %1: %2")
+                      .arg(server(), tail(path(QStringLiteral("log/error_log"))));
+}
+
+PrivateScheduler::~PrivateScheduler() {
+    if (daemon_.state() == QProcess::NotRunning)
+        return;
+    thaw();
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(stopSeconds * 1000)) {
+        daemon_.kill();
+        daemon_.waitForFinished(stopSeconds * 1000);
+    }
+}
+
+QString PrivateScheduler::server() const {
+    return path(QStringLiteral("cups.sock"));
+}
+
+bool PrivateScheduler::writeConfiguration() {
+    // Filters run as lp when the scheduler runs as root: they must reach the spool.
+    QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+    for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "state", "log"}) {
+        if (!QDir(folder_.path()).mkpath(QLatin1String(folder)))
+            return false;
+    }
+    if (server().toLocal8Bit().size() >= int(sizeof(sockaddr_un::sun_path)))
+        return false;
+    const group* ownGroup = ::getgrgid(::getgid());
+    const QByteArray root = folder_.path().toLocal8Bit();
+    const QByteArray files = "ServerRoot " + root +
+                             "/etc\n"
+                             "RequestRoot " +
+                             root +
+                             "/spool\n"
+                             "TempDir " +
+                             root +
+                             "/spool/tmp\n"
+                             "CacheDir " +
+                             root +
+                             "/cache\n"
+                             "StateDir " +
+                             root +
+                             "/state\n"
+                             "ErrorLog " +
+                             root +
+                             "/log/error_log\n"
+                             "AccessLog " +
+                             root +
+                             "/log/access_log\n"
+                             "PageLog " +
+                             root +
+                             "/log/page_log\n"
+                             "Printcap " +
+                             root +
+                             "/printcap\n"
+                             "SystemGroup " +
+                             QByteArray(ownGroup ? ownGroup->gr_name : "root") + "\n";
+    // No authentication anywhere: the socket is reachable by this test only.
+    const QByteArray daemon = "Listen " + server().toLocal8Bit() +
+                              "\n"
+                              "LogLevel warn\n"
+                              "Browsing No\n"
+                              "WebInterface No\n"
+                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                              "<Policy default>\n"
+                              "  JobPrivateAccess all\n  JobPrivateValues none\n"
+                              "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+                              "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                              "</Policy>\n";
+    return writeFile(path(QStringLiteral("etc/cups-files.conf")), files) &&
+           writeFile(path(QStringLiteral("etc/cupsd.conf")), daemon);
+}
+
+bool PrivateScheduler::waitUntilAnswering() {
+    const QDeadlineTimer deadline(startSeconds * 1000);
+    while (!deadline.hasExpired() && daemon_.state() == QProcess::Running) {
+        if (QFile::exists(server()) && run(QStringLiteral("lpstat"), {QStringLiteral("-r")}))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool PrivateScheduler::run(const QString& program, const QStringList& arguments) {
+    QProcess command;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), server());
+    command.setProcessEnvironment(environment);
+    command.start(findProgram(program), arguments);
+    if (!command.waitForFinished(commandSeconds * 1000)) {
+        command.kill();
+        command.waitForFinished(stopSeconds * 1000);
+        lastError_ = QStringLiteral("%1 did not end within %2 s").arg(program).arg(commandSeconds);
+        return false;
+    }
+    lastError_ = QString::fromLocal8Bit(command.readAllStandardError()).trimmed();
+    return command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0;
+}
+
+bool PrivateScheduler::addQueue(const QString& name) {
+    return run(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
+                QStringLiteral("drv:///sample.drv/generic.ppd")});
+}
+
+bool PrivateScheduler::setStateReasons(const QString& queue, const QStringList& reasons) {
+    http_t* http = httpConnect2(server().toLocal8Bit().constData(), 0, nullptr, AF_LOCAL,
+                                HTTP_ENCRYPTION_NEVER, 1, commandSeconds * 1000, nullptr);
+    if (!http) {
+        lastError_ = QStringLiteral("cannot connect to %1").arg(server());
+        return false;
+    }
+    httpSetTimeout(http, commandSeconds, nullptr, nullptr);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.toUtf8().constData());
+    QList<QByteArray> keywords;
+    for (const QString& reason : reasons)
+        keywords.append(reason.toUtf8());
+    if (keywords.isEmpty())
+        keywords.append("none");
+    QList<const char*> values;
+    for (const QByteArray& keyword : keywords)
+        values.append(keyword.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", int(values.size()),
+                  nullptr, values.constData());
+    ipp_t* response = cupsDoRequest(http, request, "/admin/");
+    const bool done = response && ippGetStatusCode(response) < IPP_STATUS_ERROR_BAD_REQUEST;
+    lastError_ = done ? QString() : QString::fromUtf8(cupsLastErrorString());
+    ippDelete(response);
+    httpClose(http);
+    return done;
+}
+
+void PrivateScheduler::freeze() {
+    ::kill(pid_t(daemon_.processId()), SIGSTOP);
+}
+
+void PrivateScheduler::thaw() {
+    ::kill(pid_t(daemon_.processId()), SIGCONT);
+}
+
+SilentScheduler::SilentScheduler() {
+    socket_ = boundSocket(&port_);
+    // Connections complete in the kernel's backlog and nobody ever reads them.
+    if (socket_ >= 0 && ::listen(socket_, 64) != 0) {
+        ::close(socket_);
+        socket_ = -1;
+    }
+}
+
+SilentScheduler::~SilentScheduler() {
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+QString SilentScheduler::server() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+QString absentScheduler() {
+    quint16 port = 0;
+    const int socketFd = boundSocket(&port);
+    if (socketFd >= 0)
+        ::close(socketFd);
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+CupsClientScope::CupsClientScope(const QString& server) {
+    set("CUPS_SERVER", server.toLocal8Bit());
+    set("HOME", home_.path().toLocal8Bit());
+    set("LPDEST", std::nullopt);
+    set("PRINTER", std::nullopt);
+}
+
+CupsClientScope::~CupsClientScope() {
+    while (!saved_.isEmpty()) {
+        const auto [name, value] = saved_.takeLast();
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+void CupsClientScope::set(const char* name, const std::optional<QByteArray>& value) {
+    saved_.append(
+        {name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+bool CupsClientScope::writeUserOptions(const QByteArray& text) const {
+    return QDir(home_.path()).mkpath(QStringLiteral(".cups")) &&
+           writeFile(QDir(home_.path()).filePath(QStringLiteral(".cups/lpoptions")), text);
+}
+
+} // namespace tablino

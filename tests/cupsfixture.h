@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace tablino {
+
+// A CUPS scheduler of the test's own: configuration, spool, logs and socket in a temporary folder,
+// stopped with the fixture (and by the kernel should the test die). Its queues use the generic
+// PostScript driver and print to /dev/null. Runs as root (then its filters run as lp) or as a plain
+// user. Every wait has a deadline; where cupsd cannot start, started() is false and whyNot() says why.
+class PrivateScheduler {
+  public:
+    PrivateScheduler();
+    ~PrivateScheduler();
+    PrivateScheduler(const PrivateScheduler&) = delete;
+    PrivateScheduler& operator=(const PrivateScheduler&) = delete;
+
+    bool started() const { return whyNot_.isEmpty(); }
+    QString whyNot() const { return whyNot_; }
+    // The CUPS_SERVER value that reaches it: its socket.
+    QString server() const;
+
+    // Runs a CUPS command (lpadmin, lp, cupsdisable, …) against this scheduler; on failure returns
+    // false and the command's words are in lastError().
+    bool run(const QString& program, const QStringList& arguments);
+    QString lastError() const { return lastError_; }
+    // A queue, enabled and accepting jobs.
+    bool addQueue(const QString& name);
+    // Sets printer-state-reasons as a printer's backend reports them ("media-empty-error"); none clears them.
+    bool setStateReasons(const QString& queue, const QStringList& reasons);
+    // The scheduler stops answering without closing its socket, as a hung cupsd does; thaw() resumes it.
+    void freeze();
+    void thaw();
+
+  private:
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    bool writeConfiguration();
+    bool waitUntilAnswering();
+
+    QTemporaryDir folder_;
+    QProcess daemon_;
+    QString whyNot_;
+    QString lastError_;
+};
+
+// A port on 127.0.0.1 that takes every connection and never answers, like a hung scheduler.
+class SilentScheduler {
+  public:
+    SilentScheduler();
+    ~SilentScheduler();
+    SilentScheduler(const SilentScheduler&) = delete;
+    SilentScheduler& operator=(const SilentScheduler&) = delete;
+
+    bool listening() const { return socket_ >= 0; }
+    QString server() const;
+
+  private:
+    int socket_ = -1;
+    quint16 port_ = 0;
+};
+
+// A 127.0.0.1 port where nothing listens, as when no scheduler runs.
+QString absentScheduler();
+
+// While it lives, libcups in this process asks `server`, with a home of its own (so no
+// ~/.cups/lpoptions but the test's) and no LPDEST or PRINTER; the old environment comes back after.
+class CupsClientScope {
+  public:
+    explicit CupsClientScope(const QString& server);
+    ~CupsClientScope();
+    CupsClientScope(const CupsClientScope&) = delete;
+    CupsClientScope& operator=(const CupsClientScope&) = delete;
+
+    // Writes the user's lpoptions file (~/.cups/lpoptions) with this text.
+    bool writeUserOptions(const QByteArray& text) const;
+
+  private:
+    void set(const char* name, const std::optional<QByteArray>& value);
+
+    QTemporaryDir home_;
+    QList<QPair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+} // namespace tablino

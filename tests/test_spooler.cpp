@@ -1,0 +1,241 @@
+#include "cupsfixture.h"
+
+#include "spooler/printerdiscovery.h"
+#include "spooler/queuehealth.h"
+#include "spooler/queuestatustext.h"
+
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <memory>
+
+using namespace tablino;
+
+Q_DECLARE_METATYPE(tablino::JobsCounted)
+
+namespace {
+
+const QString queue = QStringLiteral("Tablino");
+const QString spareQueue = QStringLiteral("Riserva");
+
+enum class Unreachable { Silent, Frozen, Absent };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Unreachable)
+
+// Against a CUPS scheduler of the test's own, and against schedulers that never answer.
+class SpoolerTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void discovery_data();
+    void discovery();
+    void queueHealth_data();
+    void queueHealth();
+    void unknownQueue();
+    void unreachableScheduler_data();
+    void unreachableScheduler();
+
+  private:
+    bool submitJobs(int count, const QString& user = QString());
+
+    std::unique_ptr<PrivateScheduler> scheduler;
+    std::unique_ptr<CupsClientScope> client;
+    QTemporaryFile page;
+};
+
+#define REQUIRE_SCHEDULER()                                                                                  \
+    if (!scheduler->started())                                                                               \
+    QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: %1").arg(scheduler->whyNot())))
+
+void SpoolerTest::initTestCase() {
+    QVERIFY(page.open());
+    page.write("MODULO MESSAGGIO\n");
+    page.flush();
+    scheduler = std::make_unique<PrivateScheduler>();
+    if (!scheduler->started())
+        return;
+    QVERIFY2(scheduler->addQueue(queue), qPrintable(scheduler->lastError()));
+    QVERIFY2(scheduler->addQueue(spareQueue), qPrintable(scheduler->lastError()));
+    QVERIFY2(scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}),
+             qPrintable(scheduler->lastError()));
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+}
+
+void SpoolerTest::cleanup() {
+    qunsetenv("LPDEST");
+    if (!scheduler->started())
+        return;
+    scheduler->thaw();
+    client->writeUserOptions({});
+    QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), queue}));
+    QVERIFY(scheduler->setStateReasons(queue, {}));
+    QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
+    QVERIFY(scheduler->run(QStringLiteral("cupsaccept"), {queue}));
+}
+
+void SpoolerTest::cleanupTestCase() {
+    client.reset();
+    scheduler.reset();
+}
+
+bool SpoolerTest::submitJobs(int count, const QString& user) {
+    QStringList arguments{QStringLiteral("-d"), queue};
+    if (!user.isEmpty())
+        arguments << QStringLiteral("-U") << user;
+    arguments << page.fileName();
+    for (int job = 0; job < count; ++job) {
+        if (!scheduler->run(QStringLiteral("lp"), arguments))
+            return false;
+    }
+    return true;
+}
+
+void SpoolerTest::discovery_data() {
+    QTest::addColumn<QByteArray>("userOptions");
+    QTest::addColumn<QString>("lpdest");
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QString>("defaultPrinter");
+
+    const QStringList queues{spareQueue, queue};
+    QTest::newRow("the scheduler's default") << QByteArray() << QString() << queues << queue;
+    QTest::newRow("the user's lpoptions")
+        << QByteArray("Default Riserva\n") << QString() << queues << spareQueue;
+    QTest::newRow("LPDEST") << QByteArray() << spareQueue << queues << spareQueue;
+    QTest::newRow("an instance in lpoptions")
+        << QByteArray("Default Tablino/bozza\n") << QString()
+        << QStringList{spareQueue, queue, "Tablino/bozza"} << "Tablino/bozza";
+    QTest::newRow("a default that is no more")
+        << QByteArray("Default Sparita\n") << QString() << queues << QString();
+}
+
+void SpoolerTest::discovery() {
+    REQUIRE_SCHEDULER();
+    QFETCH(QByteArray, userOptions);
+    QFETCH(QString, lpdest);
+    QVERIFY(client->writeUserOptions(userOptions));
+    if (!lpdest.isEmpty())
+        qputenv("LPDEST", lpdest.toLocal8Bit());
+
+    PrinterList list = discoverPrinters();
+
+    QVERIFY2(list.failure.isEmpty(), qPrintable(list.failure));
+    list.printers.sort();
+    QTEST(list.printers, "printers");
+    QTEST(list.defaultPrinter, "defaultPrinter");
+}
+
+void SpoolerTest::queueHealth_data() {
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<bool>("reject");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<int>("ourJobs");
+    QTest::addColumn<int>("othersJobs");
+    QTest::addColumn<JobsCounted>("counted");
+    QTest::addColumn<QString>("text");
+
+    constexpr auto ours = JobsCounted::Ours;
+    QTest::newRow("ready") << false << false << QStringList() << 0 << 0 << ours
+                           << QStringLiteral("Stampante «Tablino» di nuovo pronta");
+    QTest::newRow("paused with our jobs waiting")
+        << true << false << QStringList() << 2 << 1 << ours
+        << QStringLiteral("Stampante «Tablino» in pausa: 2 stampe in attesa");
+    QTest::newRow("paused with everyone's jobs waiting")
+        << true << false << QStringList() << 2 << 1 << JobsCounted::Everyone
+        << QStringLiteral("Stampante «Tablino» in pausa: 3 stampe in attesa");
+    QTest::newRow("refusing jobs") << false << true << QStringList() << 0 << 0 << ours
+                                   << QStringLiteral("Stampante «Tablino» non accetta stampe");
+    QTest::newRow("out of paper") << false << false << QStringList{"media-empty-error"} << 0 << 0 << ours
+                                  << QStringLiteral("Stampante «Tablino» carta esaurita");
+    QTest::newRow("out of toner, offline")
+        << false << false << QStringList{"toner-empty-warning", "offline-report"} << 0 << 0 << ours
+        << QStringLiteral("Stampante «Tablino» toner esaurito, non in linea");
+    QTest::newRow("paused, out of paper, a job waiting")
+        << true << false << QStringList{"media-empty-error"} << 1 << 0 << ours
+        << QStringLiteral("Stampante «Tablino» in pausa, carta esaurita: 1 stampa in attesa");
+}
+
+void SpoolerTest::queueHealth() {
+    REQUIRE_SCHEDULER();
+    QFETCH(bool, pause);
+    QFETCH(bool, reject);
+    QFETCH(QStringList, reasons);
+    QFETCH(int, ourJobs);
+    QFETCH(int, othersJobs);
+    QFETCH(JobsCounted, counted);
+    if (!reasons.isEmpty())
+        QVERIFY2(scheduler->setStateReasons(queue, reasons), qPrintable(scheduler->lastError()));
+    if (pause)
+        QVERIFY2(scheduler->run(QStringLiteral("cupsdisable"), {queue}), qPrintable(scheduler->lastError()));
+    if (reject)
+        QVERIFY2(scheduler->run(QStringLiteral("cupsreject"), {queue}), qPrintable(scheduler->lastError()));
+    QVERIFY2(submitJobs(ourJobs), qPrintable(scheduler->lastError()));
+    QVERIFY2(submitJobs(othersJobs, QStringLiteral("altro")), qPrintable(scheduler->lastError()));
+
+    const QueueHealth health = askQueueHealth(queue, counted);
+
+    QVERIFY2(health.failure.isEmpty(), qPrintable(health.failure));
+    QCOMPARE(health.state == QueueState::Stopped, pause);
+    QTEST(queueStatusText(health), "text");
+}
+
+void SpoolerTest::unknownQueue() {
+    REQUIRE_SCHEDULER();
+    const QueueHealth health = askQueueHealth(QStringLiteral("Sparita"));
+    QVERIFY(!isHealthy(health));
+    QCOMPARE(queueStatusText(health),
+             QStringLiteral("La stampante «Sparita» non esiste nel servizio di stampa CUPS"));
+}
+
+void SpoolerTest::unreachableScheduler_data() {
+    QTest::addColumn<Unreachable>("kind");
+    QTest::addColumn<QString>("clause");
+
+    const QString unanswered = QStringLiteral("il servizio di stampa CUPS non ha risposto entro 3 s");
+    QTest::newRow("silent port") << Unreachable::Silent << unanswered;
+    QTest::newRow("frozen cupsd") << Unreachable::Frozen << unanswered;
+    QTest::newRow("nothing listening") << Unreachable::Absent << QStringLiteral("non è raggiungibile");
+}
+
+// Whatever the scheduler does, discovery and queue questions come back, with the reason.
+void SpoolerTest::unreachableScheduler() {
+    QFETCH(Unreachable, kind);
+    QFETCH(QString, clause);
+    SilentScheduler silent;
+    QString server;
+    switch (kind) {
+    case Unreachable::Silent:
+        QVERIFY(silent.listening());
+        server = silent.server();
+        break;
+    case Unreachable::Frozen:
+        REQUIRE_SCHEDULER();
+        scheduler->freeze();
+        server = scheduler->server();
+        break;
+    case Unreachable::Absent:
+        server = absentScheduler();
+        break;
+    }
+    const CupsClientScope askingThere(server);
+
+    const PrinterList list = discoverPrinters();
+    const QueueHealth health = askQueueHealth(queue);
+
+    QVERIFY2(list.failure.startsWith(QStringLiteral("Elenco delle stampanti non disponibile: ")),
+             qPrintable(list.failure));
+    QVERIFY2(list.failure.contains(clause), qPrintable(list.failure));
+    QVERIFY(list.printers.isEmpty());
+    QVERIFY(!isHealthy(health));
+    QVERIFY2(
+        queueStatusText(health).startsWith(QStringLiteral("Stato della stampante «Tablino» sconosciuto: ")),
+        qPrintable(queueStatusText(health)));
+    QVERIFY2(health.failure.contains(clause), qPrintable(health.failure));
+}
+
+QTEST_GUILESS_MAIN(SpoolerTest)
+#include "test_spooler.moc"

@@ -1,0 +1,186 @@
+#include "spooler/queuestatustext.h"
+#include "spooler/queuewatch.h"
+
+#include <QTest>
+
+using namespace tablino;
+
+namespace {
+
+struct WatchStep {
+    int second;
+    WatchOccasion occasion;
+    bool asks;
+};
+
+QueueHealth ready() {
+    QueueHealth health;
+    health.printer = QStringLiteral("PDF");
+    return health;
+}
+
+QueueHealth paused(int pendingJobs) {
+    QueueHealth health = ready();
+    health.state = QueueState::Stopped;
+    health.reasons = QStringList{QStringLiteral("paused")};
+    health.pendingJobs = pendingJobs;
+    return health;
+}
+
+QueueHealth rejecting() {
+    QueueHealth health = ready();
+    health.acceptingJobs = false;
+    return health;
+}
+
+QueueHealth unanswered() {
+    QueueHealth health = ready();
+    health.failure =
+        QStringLiteral("Stato della stampante «PDF» sconosciuto: il servizio di stampa CUPS non ha "
+                       "risposto entro 3 s");
+    return health;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(tablino::QueueState)
+Q_DECLARE_METATYPE(tablino::QueueHealth)
+Q_DECLARE_METATYPE(QList<tablino::QueueHealth>)
+Q_DECLARE_METATYPE(QList<WatchStep>)
+
+class SpoolerStatusTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void statusText_data();
+    void statusText();
+    void watchAsks_data();
+    void watchAsks();
+    void watchReports_data();
+    void watchReports();
+};
+
+void SpoolerStatusTest::statusText_data() {
+    QTest::addColumn<QueueState>("state");
+    QTest::addColumn<bool>("accepting");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<int>("pendingJobs");
+    QTest::addColumn<bool>("healthy");
+    QTest::addColumn<QString>("text");
+
+    const QString readyAgain = QStringLiteral("Stampante «PDF» di nuovo pronta");
+    QTest::newRow("idle") << QueueState::Idle << true << QStringList() << 0 << true << readyAgain;
+    QTest::newRow("printing, jobs waiting their turn")
+        << QueueState::Processing << true << QStringList() << 3 << true << readyAgain;
+    QTest::newRow("paused, two jobs") << QueueState::Stopped << true << QStringList{"paused"} << 2 << false
+                                      << QStringLiteral("Stampante «PDF» in pausa: 2 stampe in attesa");
+    QTest::newRow("paused, one job") << QueueState::Stopped << true << QStringList{"paused"} << 1 << false
+                                     << QStringLiteral("Stampante «PDF» in pausa: 1 stampa in attesa");
+    QTest::newRow("paused, nothing waiting") << QueueState::Stopped << true << QStringList{"paused"} << 0
+                                             << false << QStringLiteral("Stampante «PDF» in pausa");
+    QTest::newRow("refusing jobs") << QueueState::Idle << false << QStringList() << 0 << false
+                                   << QStringLiteral("Stampante «PDF» non accetta stampe");
+    QTest::newRow("out of paper") << QueueState::Idle << true << QStringList{"media-empty-error"} << 1
+                                  << false
+                                  << QStringLiteral("Stampante «PDF» carta esaurita: 1 stampa in attesa");
+    QTest::newRow("paper asked for") << QueueState::Processing << true << QStringList{"media-needed-warning"}
+                                     << 0 << false << QStringLiteral("Stampante «PDF» carta esaurita");
+    QTest::newRow("out of toner") << QueueState::Idle << true << QStringList{"toner-empty-warning"} << 0
+                                  << false << QStringLiteral("Stampante «PDF» toner esaurito");
+    QTest::newRow("offline") << QueueState::Idle << true << QStringList{"offline-report"} << 0 << false
+                             << QStringLiteral("Stampante «PDF» non in linea");
+    QTest::newRow("paper jam") << QueueState::Stopped << true << QStringList{"media-jam-error"} << 0 << false
+                               << QStringLiteral("Stampante «PDF» in pausa, carta inceppata");
+    QTest::newRow("everything at once")
+        << QueueState::Stopped << false
+        << QStringList{"paused", "media-empty-error", "toner-empty-error", "offline-report"} << 4 << false
+        << QStringLiteral("Stampante «PDF» in pausa, non accetta stampe, carta esaurita, toner esaurito, "
+                          "non in linea: 4 stampe in attesa");
+    QTest::newRow("one fault in two words, said once")
+        << QueueState::Idle << true << QStringList{"media-empty-error", "media-needed-error"} << 0 << false
+        << QStringLiteral("Stampante «PDF» carta esaurita");
+    QTest::newRow("fault without words, named")
+        << QueueState::Idle << true << QStringList{"fuser-over-temp-error"} << 0 << false
+        << QStringLiteral("Stampante «PDF» segnala «fuser-over-temp-error»");
+    QTest::newRow("states of normal printing")
+        << QueueState::Processing << true
+        << QStringList{"connecting-to-device", "cups-waiting-for-job-completed", "other-report"} << 1 << true
+        << readyAgain;
+}
+
+void SpoolerStatusTest::statusText() {
+    QueueHealth health = ready();
+    QFETCH(QueueState, state);
+    QFETCH(bool, accepting);
+    QFETCH(QStringList, reasons);
+    QFETCH(int, pendingJobs);
+    health.state = state;
+    health.acceptingJobs = accepting;
+    health.reasons = reasons;
+    health.pendingJobs = pendingJobs;
+
+    QTEST(isHealthy(health), "healthy");
+    QTEST(queueStatusText(health), "text");
+}
+
+void SpoolerStatusTest::watchAsks_data() {
+    QTest::addColumn<QList<WatchStep>>("steps");
+
+    constexpr auto tick = WatchOccasion::Tick;
+    constexpr auto job = WatchOccasion::JobEnded;
+    QTest::newRow("first tick asks") << QList<WatchStep>{{0, tick, true}};
+    QTest::newRow("ticks ask every 30 s")
+        << QList<WatchStep>{{0, tick, true},  {5, tick, false},  {29, tick, false},
+                            {30, tick, true}, {35, tick, false}, {60, tick, true}};
+    QTest::newRow("every job asks") << QList<WatchStep>{{0, tick, true}, {1, job, true}, {2, job, true}};
+    QTest::newRow("a job's question restarts the wait")
+        << QList<WatchStep>{{0, tick, true}, {20, job, true}, {35, tick, false}, {50, tick, true}};
+    QTest::newRow("after a long stop the next tick asks")
+        << QList<WatchStep>{{0, tick, true}, {600, tick, true}};
+}
+
+void SpoolerStatusTest::watchAsks() {
+    QFETCH(QList<WatchStep>, steps);
+    const std::chrono::steady_clock::time_point start{std::chrono::hours(1)};
+    std::chrono::steady_clock::time_point now = start;
+    QueueWatch watch([&now] { return now; });
+    for (const WatchStep& step : steps) {
+        now = start + std::chrono::seconds(step.second);
+        QVERIFY2(watch.due(step.occasion) == step.asks,
+                 qPrintable(QStringLiteral("at %1 s").arg(step.second)));
+        if (step.asks)
+            watch.take(ready());
+    }
+}
+
+void SpoolerStatusTest::watchReports_data() {
+    QTest::addColumn<QList<QueueHealth>>("answers");
+    QTest::addColumn<QStringList>("reports"); // empty: nothing for the status line
+
+    const QString readyAgain = QStringLiteral("Stampante «PDF» di nuovo pronta");
+    const QString pausedOne = QStringLiteral("Stampante «PDF» in pausa: 1 stampa in attesa");
+    const QString pausedTwo = QStringLiteral("Stampante «PDF» in pausa: 2 stampe in attesa");
+    QTest::newRow("a healthy queue says nothing")
+        << QList<QueueHealth>{ready(), ready()} << QStringList{"", ""};
+    QTest::newRow("a lasting fault is said once")
+        << QList<QueueHealth>{paused(2), paused(2), paused(2)} << QStringList{pausedTwo, "", ""};
+    QTest::newRow("a fault that changes is said again")
+        << QList<QueueHealth>{paused(1), paused(2), rejecting()}
+        << QStringList{pausedOne, pausedTwo, QStringLiteral("Stampante «PDF» non accetta stampe")};
+    QTest::newRow("recovery is said once") << QList<QueueHealth>{ready(), paused(1), ready(), ready()}
+                                           << QStringList{"", pausedOne, readyAgain, ""};
+    QTest::newRow("a silent scheduler, then back")
+        << QList<QueueHealth>{ready(), unanswered(), unanswered(), ready()}
+        << QStringList{"", unanswered().failure, "", readyAgain};
+}
+
+void SpoolerStatusTest::watchReports() {
+    QFETCH(QList<QueueHealth>, answers);
+    QFETCH(QStringList, reports);
+    QueueWatch watch;
+    for (qsizetype index = 0; index < answers.size(); ++index)
+        QCOMPARE(watch.take(answers.at(index)).value_or(QString()), reports.at(index));
+}
+
+QTEST_GUILESS_MAIN(SpoolerStatusTest)
+#include "test_spoolerstatus.moc"
