@@ -12,6 +12,8 @@ packages=(
     dpkg-dev desktop-file-utils appstream-util appstream groff-base
     # window tests on a real desktop
     xvfb openbox x11-utils imagemagick
+    # the spooler and the CUPS scheduler its tests start
+    cups libcups2-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -74,6 +74,10 @@ PrivateScheduler::PrivateScheduler() {
         whyNot_ = QStringLiteral("cupsd or lpadmin is not installed (Debian packages cups, cups-client)");
         return;
     }
+    if (server().toLocal8Bit().size() >= int(sizeof(sockaddr_un::sun_path))) {
+        whyNot_ = QStringLiteral("the socket path %1 is too long for a Unix socket (TMPDIR)").arg(server());
+        return;
+    }
     if (!folder_.isValid() || !writeConfiguration()) {
         whyNot_ = QStringLiteral("cannot write a scheduler configuration in %1").arg(folder_.path());
         return;
@@ -119,8 +123,6 @@ bool PrivateScheduler::writeConfiguration() {
         if (!QDir(folder_.path()).mkpath(QLatin1String(folder)))
             return false;
     }
-    if (server().toLocal8Bit().size() >= int(sizeof(sockaddr_un::sun_path)))
-        return false;
     const group* ownGroup = ::getgrgid(::getgid());
     const QByteArray root = folder_.path().toLocal8Bit();
     const QByteArray files = "ServerRoot " + root +

@@ -130,6 +130,7 @@ void SpoolerTest::discovery() {
 }
 
 void SpoolerTest::queueHealth_data() {
+    QTest::addColumn<QString>("printer");
     QTest::addColumn<bool>("pause");
     QTest::addColumn<bool>("reject");
     QTest::addColumn<QStringList>("reasons");
@@ -139,28 +140,32 @@ void SpoolerTest::queueHealth_data() {
     QTest::addColumn<QString>("text");
 
     constexpr auto ours = JobsCounted::Ours;
-    QTest::newRow("ready") << false << false << QStringList() << 0 << 0 << ours
+    QTest::newRow("ready") << queue << false << false << QStringList() << 0 << 0 << ours
                            << QStringLiteral("Stampante «Tablino» di nuovo pronta");
     QTest::newRow("paused with our jobs waiting")
-        << true << false << QStringList() << 2 << 1 << ours
+        << queue << true << false << QStringList() << 2 << 1 << ours
         << QStringLiteral("Stampante «Tablino» in pausa: 2 stampe in attesa");
     QTest::newRow("paused with everyone's jobs waiting")
-        << true << false << QStringList() << 2 << 1 << JobsCounted::Everyone
+        << queue << true << false << QStringList() << 2 << 1 << JobsCounted::Everyone
         << QStringLiteral("Stampante «Tablino» in pausa: 3 stampe in attesa");
-    QTest::newRow("refusing jobs") << false << true << QStringList() << 0 << 0 << ours
+    QTest::newRow("refusing jobs") << queue << false << true << QStringList() << 0 << 0 << ours
                                    << QStringLiteral("Stampante «Tablino» non accetta stampe");
-    QTest::newRow("out of paper") << false << false << QStringList{"media-empty-error"} << 0 << 0 << ours
-                                  << QStringLiteral("Stampante «Tablino» carta esaurita");
+    QTest::newRow("out of paper") << queue << false << false << QStringList{"media-empty-error"} << 0 << 0
+                                  << ours << QStringLiteral("Stampante «Tablino» carta esaurita");
     QTest::newRow("out of toner, offline")
-        << false << false << QStringList{"toner-empty-warning", "offline-report"} << 0 << 0 << ours
+        << queue << false << false << QStringList{"toner-empty-warning", "offline-report"} << 0 << 0 << ours
         << QStringLiteral("Stampante «Tablino» toner esaurito, non in linea");
     QTest::newRow("paused, out of paper, a job waiting")
-        << true << false << QStringList{"media-empty-error"} << 1 << 0 << ours
+        << queue << true << false << QStringList{"media-empty-error"} << 1 << 0 << ours
         << QStringLiteral("Stampante «Tablino» in pausa, carta esaurita: 1 stampa in attesa");
+    QTest::newRow("an instance of a paused queue")
+        << QStringLiteral("Tablino/bozza") << true << false << QStringList() << 1 << 0 << ours
+        << QStringLiteral("Stampante «Tablino/bozza» in pausa: 1 stampa in attesa");
 }
 
 void SpoolerTest::queueHealth() {
     REQUIRE_SCHEDULER();
+    QFETCH(QString, printer);
     QFETCH(bool, pause);
     QFETCH(bool, reject);
     QFETCH(QStringList, reasons);
@@ -176,7 +181,7 @@ void SpoolerTest::queueHealth() {
     QVERIFY2(submitJobs(ourJobs), qPrintable(scheduler->lastError()));
     QVERIFY2(submitJobs(othersJobs, QStringLiteral("altro")), qPrintable(scheduler->lastError()));
 
-    const QueueHealth health = askQueueHealth(queue, counted);
+    const QueueHealth health = askQueueHealth(printer, counted);
 
     QVERIFY2(health.failure.isEmpty(), qPrintable(health.failure));
     QCOMPARE(health.state == QueueState::Stopped, pause);
