@@ -32,6 +32,8 @@ void readPrinterAttributes(ipp_t* printer, QueueHealth& health) {
     }
     if (ipp_attribute_t* accepting = ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         health.acceptingJobs = ippGetBoolean(accepting, 0);
+    if (ipp_attribute_t* message = ippFindAttribute(printer, "printer-state-message", IPP_TAG_TEXT))
+        health.stateMessage = QString::fromUtf8(ippGetString(message, 0, nullptr));
     if (ipp_attribute_t* reasons = ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
         for (int index = 0; index < ippGetCount(reasons); ++index) {
             const char* reason = ippGetString(reasons, index, nullptr);
@@ -60,7 +62,7 @@ QueueHealth askScheduler(const QString& printer, JobsCounted counted, std::chron
 
     IppMessage attributesRequest = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, connection, queue);
     static const char* const printerAttributes[] = {"printer-state", "printer-is-accepting-jobs",
-                                                    "printer-state-reasons"};
+                                                    "printer-state-reasons", "printer-state-message"};
     ippAddStrings(attributesRequest.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   std::size(printerAttributes), nullptr, printerAttributes);
     const IppMessage attributes = connection.ask(std::move(attributesRequest));

@@ -20,8 +20,9 @@ struct QueueHealth {
     QString failure; // Italian sentence; set when the scheduler could not tell, the rest is then unknown
     QueueState state = QueueState::Idle;
     bool acceptingJobs = true;
-    QStringList reasons; // printer-state-reasons as the scheduler gives them, without "none"
-    int pendingJobs = 0; // jobs not yet completed, cancelled or aborted
+    QStringList reasons;  // printer-state-reasons as the scheduler gives them, without "none"
+    QString stateMessage; // printer-state-message, in the scheduler's words and language: for the trace
+    int pendingJobs = 0;  // jobs not yet completed, cancelled or aborted
 };
 
 // Asks the scheduler about `printer` ("queue" or "queue/instance") and returns within the deadline

@@ -1,12 +1,17 @@
 #include "cupsfixture.h"
 
+#include "spooler/answerwithin.h"
 #include "spooler/printerdiscovery.h"
 #include "spooler/queuehealth.h"
 #include "spooler/queuestatustext.h"
+#include "spooler/schedulerconnection.h"
+
+#include <cups/cups.h>
 
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <future>
 #include <memory>
 
 using namespace tablino;
@@ -39,6 +44,9 @@ class SpoolerTest : public QObject {
     void unknownQueue();
     void unreachableScheduler_data();
     void unreachableScheduler();
+    void connectionGivesUpByItself();
+    void answerWithinDeadline_data();
+    void answerWithinDeadline();
 
   private:
     bool submitJobs(int count, const QString& user = QString());
@@ -174,8 +182,16 @@ void SpoolerTest::queueHealth() {
     QFETCH(JobsCounted, counted);
     if (!reasons.isEmpty())
         QVERIFY2(scheduler->setStateReasons(queue, reasons), qPrintable(scheduler->lastError()));
-    if (pause)
-        QVERIFY2(scheduler->run(QStringLiteral("cupsdisable"), {queue}), qPrintable(scheduler->lastError()));
+    const QString pauseMessage = QStringLiteral("Sospesa per prova");
+    if (pause) {
+        QVERIFY2(scheduler->run(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), pauseMessage, queue}),
+                 qPrintable(scheduler->lastError()));
+        // A cancelled job stays in the queue's history and waits no more.
+        QVERIFY2(submitJobs(1), qPrintable(scheduler->lastError()));
+        QVERIFY2(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}),
+                 qPrintable(scheduler->lastError()));
+        reasons.append(QStringLiteral("paused"));
+    }
     if (reject)
         QVERIFY2(scheduler->run(QStringLiteral("cupsreject"), {queue}), qPrintable(scheduler->lastError()));
     QVERIFY2(submitJobs(ourJobs), qPrintable(scheduler->lastError()));
@@ -184,8 +200,14 @@ void SpoolerTest::queueHealth() {
     const QueueHealth health = askQueueHealth(printer, counted);
 
     QVERIFY2(health.failure.isEmpty(), qPrintable(health.failure));
-    QCOMPARE(health.state == QueueState::Stopped, pause);
     QTEST(queueStatusText(health), "text");
+    QCOMPARE(health.state == QueueState::Stopped, pause);
+    QStringList reported = health.reasons;
+    reported.sort();
+    reasons.sort();
+    QCOMPARE(reported, reasons);
+    if (pause)
+        QCOMPARE(health.stateMessage, pauseMessage);
 }
 
 void SpoolerTest::unknownQueue() {
@@ -240,6 +262,47 @@ void SpoolerTest::unreachableScheduler() {
         queueStatusText(health).startsWith(QStringLiteral("Stato della stampante «Tablino» sconosciuto: ")),
         qPrintable(queueStatusText(health)));
     QVERIFY2(health.failure.contains(clause), qPrintable(health.failure));
+}
+
+// The question's own waits end too, so questions left behind by the caller's deadline do not pile up.
+void SpoolerTest::connectionGivesUpByItself() {
+    SilentScheduler silent;
+    QVERIFY(silent.listening());
+    const CupsClientScope askingThere(silent.server());
+    const auto ask = [] {
+        SchedulerConnection connection(std::chrono::seconds(1));
+        IppMessage request(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT));
+        const bool answered = connection.ask(std::move(request)) != nullptr;
+        return answered ? QString() : connection.failure();
+    };
+    const QString failure =
+        answerWithin<QString>(std::chrono::minutes(1), ask, QStringLiteral("still waiting"));
+    QCOMPARE(failure, QStringLiteral("il servizio di stampa CUPS non ha risposto entro 1 s"));
+}
+
+void SpoolerTest::answerWithinDeadline_data() {
+    QTest::addColumn<bool>("answersAtOnce");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("in time") << true << 20000 << QStringLiteral("risposta");
+    QTest::newRow("too late") << false << 200 << QStringLiteral("nessuna risposta");
+}
+
+void SpoolerTest::answerWithinDeadline() {
+    QFETCH(bool, answersAtOnce);
+    QFETCH(int, deadlineMs);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto question = [answersAtOnce, released] {
+        if (!answersAtOnce)
+            released.wait_for(std::chrono::seconds(20));
+        return QStringLiteral("risposta");
+    };
+    const QString answer = answerWithin<QString>(std::chrono::milliseconds(deadlineMs), question,
+                                                 QStringLiteral("nessuna risposta"));
+    release.set_value();
+    QTEST(answer, "answer");
 }
 
 QTEST_GUILESS_MAIN(SpoolerTest)
