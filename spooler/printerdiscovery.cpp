@@ -26,10 +26,8 @@ PrinterList askForPrinters(std::chrono::milliseconds deadline) {
     const bool refused =
         count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND;
     if (connection.checkFailed() || refused) {
-        list.failure = listFailure(connection.checkFailed()
-                                       ? connection.failure()
-                                       : QStringLiteral("il servizio di stampa CUPS ha risposto: %1")
-                                             .arg(QString::fromUtf8(cupsLastErrorString())));
+        list.failure = listFailure(connection.checkFailed() ? connection.failure()
+                                                            : SchedulerConnection::refusedClause());
         cupsFreeDests(count, dests);
         return list;
     }

@@ -17,6 +17,12 @@ QString schedulerName() {
     return server.startsWith(QLatin1Char('/')) ? server : QStringLiteral("%1:%2").arg(server).arg(ippPort());
 }
 
+// A station runs unattended: nobody is there to type a password, and libcups would otherwise ask for
+// one on the terminal it was started from and wait there for ever.
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
+
 } // namespace
 
 void IppDelete::operator()(ipp_t* message) const {
@@ -26,6 +32,7 @@ void IppDelete::operator()(ipp_t* message) const {
 SchedulerConnection::SchedulerConnection(std::chrono::milliseconds deadline)
     : deadline_(deadline)
     , giveUpAt_(std::chrono::steady_clock::now() + deadline) {
+    cupsSetPasswordCB2(&noPassword, nullptr);
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          static_cast<int>(deadline.count()), nullptr);
     if (!http_) {
@@ -56,8 +63,10 @@ IppMessage SchedulerConnection::ask(IppMessage request) {
     if (checkFailed())
         return nullptr;
     if (!response)
-        failure_ = QStringLiteral("il servizio di stampa CUPS (%1) non ha dato risposta: %2")
-                       .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
+        failure_ = httpGetStatus(http_) >= HTTP_STATUS_BAD_REQUEST
+                       ? refusedClause()
+                       : QStringLiteral("il servizio di stampa CUPS (%1) non ha risposto alla richiesta: %2")
+                             .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
     return response;
 }
 
@@ -66,9 +75,13 @@ bool SchedulerConnection::accepted(ipp_t* response) {
         return false;
     if (ippGetStatusCode(response) < IPP_STATUS_ERROR_BAD_REQUEST)
         return true;
-    failure_ = QStringLiteral("il servizio di stampa CUPS (%1) ha rifiutato la richiesta: %2")
-                   .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
+    failure_ = refusedClause();
     return false;
+}
+
+QString SchedulerConnection::refusedClause() {
+    return QStringLiteral("il servizio di stampa CUPS (%1) ha rifiutato la richiesta: %2")
+        .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
 }
 
 bool SchedulerConnection::checkFailed() {

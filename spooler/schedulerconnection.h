@@ -44,6 +44,8 @@ class SchedulerConnection {
     bool checkFailed();
 
     static QString unansweredClause(std::chrono::milliseconds deadline);
+    // The scheduler answered no (not allowed, bad request), in its words.
+    static QString refusedClause();
 
   private:
     static int keepWaiting(http_t* http, void* connection);

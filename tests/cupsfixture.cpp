@@ -68,7 +68,7 @@ int boundSocket(quint16* port) {
 
 } // namespace
 
-PrivateScheduler::PrivateScheduler() {
+PrivateScheduler::PrivateScheduler(Access access) {
     const QString cupsd = findProgram(QStringLiteral("cupsd"));
     if (cupsd.isEmpty() || findProgram(QStringLiteral("lpadmin")).isEmpty()) {
         whyNot_ = QStringLiteral("cupsd or lpadmin is not installed (Debian packages cups, cups-client)");
@@ -78,7 +78,7 @@ PrivateScheduler::PrivateScheduler() {
         whyNot_ = QStringLiteral("the socket path %1 is too long for a Unix socket (TMPDIR)").arg(server());
         return;
     }
-    if (!folder_.isValid() || !writeConfiguration()) {
+    if (!folder_.isValid() || !writeConfiguration(access)) {
         whyNot_ = QStringLiteral("cannot write a scheduler configuration in %1").arg(folder_.path());
         return;
     }
@@ -113,7 +113,7 @@ QString PrivateScheduler::server() const {
     return path(QStringLiteral("cups.sock"));
 }
 
-bool PrivateScheduler::writeConfiguration() {
+bool PrivateScheduler::writeConfiguration(Access access) {
     // Filters run as lp when the scheduler runs as root: they must reach the spool.
     QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -153,7 +153,12 @@ bool PrivateScheduler::writeConfiguration() {
                              "/printcap\n"
                              "SystemGroup " +
                              QByteArray(ownGroup ? ownGroup->gr_name : "root") + "\n";
-    // No authentication anywhere: the socket is reachable by this test only.
+    // No authentication anywhere, the socket is reachable by this test only; a refusing scheduler
+    // wants a user that does not exist.
+    const QByteArray refusals = access == Access::Refused ? QByteArray("  <Limit ") + refusedOperations +
+                                                                ">\n    AuthType Basic\n    Require user "
+                                                                "tablino-nessuno\n  </Limit>\n"
+                                                          : QByteArray();
     const QByteArray daemon = "Listen " + server().toLocal8Bit() +
                               "\n"
                               "LogLevel warn\n"
@@ -162,7 +167,8 @@ bool PrivateScheduler::writeConfiguration() {
                               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                               "<Policy default>\n"
                               "  JobPrivateAccess all\n  JobPrivateValues none\n"
-                              "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+                              "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n" +
+                              refusals +
                               "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                               "</Policy>\n";
     return writeFile(path(QStringLiteral("etc/cups-files.conf")), files) &&

@@ -18,7 +18,12 @@ namespace tablino {
 // user. Every wait has a deadline; where cupsd cannot start, started() is false and whyNot() says why.
 class PrivateScheduler {
   public:
-    PrivateScheduler();
+    // Operations nobody may ask of a scheduler built with Access::Refused.
+    enum class Access { Open, Refused };
+    static constexpr const char* refusedOperations =
+        "CUPS-Get-Printers CUPS-Get-Default Get-Printer-Attributes Get-Jobs";
+
+    explicit PrivateScheduler(Access access = Access::Open);
     ~PrivateScheduler();
     PrivateScheduler(const PrivateScheduler&) = delete;
     PrivateScheduler& operator=(const PrivateScheduler&) = delete;
@@ -42,7 +47,7 @@ class PrivateScheduler {
 
   private:
     QString path(const QString& name) const { return folder_.filePath(name); }
-    bool writeConfiguration();
+    bool writeConfiguration(Access access);
     bool waitUntilAnswering();
 
     QTemporaryDir folder_;

@@ -13,6 +13,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 using namespace tablino;
 
@@ -23,11 +24,11 @@ namespace {
 const QString queue = QStringLiteral("Tablino");
 const QString spareQueue = QStringLiteral("Riserva");
 
-enum class Unreachable { Silent, Frozen, Absent };
+enum class Failing { Silent, Frozen, Absent, Refusing };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Unreachable)
+Q_DECLARE_METATYPE(Failing)
 
 // Against a CUPS scheduler of the test's own, and against schedulers that never answer.
 class SpoolerTest : public QObject {
@@ -42,8 +43,9 @@ class SpoolerTest : public QObject {
     void queueHealth_data();
     void queueHealth();
     void unknownQueue();
-    void unreachableScheduler_data();
-    void unreachableScheduler();
+    void noPrinters();
+    void failingScheduler_data();
+    void failingScheduler();
     void connectionGivesUpByItself();
     void answerWithinDeadline_data();
     void answerWithinDeadline();
@@ -218,34 +220,57 @@ void SpoolerTest::unknownQueue() {
              QStringLiteral("La stampante «Sparita» non esiste nel servizio di stampa CUPS"));
 }
 
-void SpoolerTest::unreachableScheduler_data() {
-    QTest::addColumn<Unreachable>("kind");
+// A scheduler without queues answers "not found": no printers, and nothing wrong.
+void SpoolerTest::noPrinters() {
+    REQUIRE_SCHEDULER();
+    PrivateScheduler empty;
+    QVERIFY2(empty.started(), qPrintable(empty.whyNot()));
+    const CupsClientScope askingThere(empty.server());
+
+    const PrinterList list = discoverPrinters();
+
+    QVERIFY2(list.failure.isEmpty(), qPrintable(list.failure));
+    QVERIFY(list.printers.isEmpty());
+    QVERIFY(list.defaultPrinter.isEmpty());
+}
+
+void SpoolerTest::failingScheduler_data() {
+    QTest::addColumn<Failing>("kind");
     QTest::addColumn<QString>("clause");
 
     const QString unanswered = QStringLiteral("il servizio di stampa CUPS non ha risposto entro 3 s");
-    QTest::newRow("silent port") << Unreachable::Silent << unanswered;
-    QTest::newRow("frozen cupsd") << Unreachable::Frozen << unanswered;
-    QTest::newRow("nothing listening") << Unreachable::Absent << QStringLiteral("non è raggiungibile");
+    QTest::newRow("silent port") << Failing::Silent << unanswered;
+    QTest::newRow("frozen cupsd") << Failing::Frozen << unanswered;
+    QTest::newRow("nothing listening") << Failing::Absent << QStringLiteral("non è raggiungibile");
+    QTest::newRow("cupsd refusing") << Failing::Refusing << QStringLiteral("ha rifiutato la richiesta");
 }
 
 // Whatever the scheduler does, discovery and queue questions come back, with the reason.
-void SpoolerTest::unreachableScheduler() {
-    QFETCH(Unreachable, kind);
+void SpoolerTest::failingScheduler() {
+    QFETCH(Failing, kind);
     QFETCH(QString, clause);
     SilentScheduler silent;
+    std::optional<PrivateScheduler> refusing;
     QString server;
     switch (kind) {
-    case Unreachable::Silent:
+    case Failing::Silent:
         QVERIFY(silent.listening());
         server = silent.server();
         break;
-    case Unreachable::Frozen:
+    case Failing::Frozen:
         REQUIRE_SCHEDULER();
         scheduler->freeze();
         server = scheduler->server();
         break;
-    case Unreachable::Absent:
+    case Failing::Absent:
         server = absentScheduler();
+        break;
+    case Failing::Refusing:
+        REQUIRE_SCHEDULER();
+        refusing.emplace(PrivateScheduler::Access::Refused);
+        QVERIFY2(refusing->started(), qPrintable(refusing->whyNot()));
+        QVERIFY2(refusing->addQueue(queue), qPrintable(refusing->lastError()));
+        server = refusing->server();
         break;
     }
     const CupsClientScope askingThere(server);
