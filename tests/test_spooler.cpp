@@ -47,6 +47,7 @@ class SpoolerTest : public QObject {
     void failingScheduler_data();
     void failingScheduler();
     void connectionGivesUpByItself();
+    void errorResponseIsNoAnswer();
     void answerWithinDeadline_data();
     void answerWithinDeadline();
 
@@ -303,6 +304,19 @@ void SpoolerTest::connectionGivesUpByItself() {
     const QString failure =
         answerWithin<QString>(std::chrono::minutes(1), ask, QStringLiteral("still waiting"));
     QCOMPARE(failure, QStringLiteral("il servizio di stampa CUPS non ha risposto entro 1 s"));
+}
+
+// CUPS may answer a question with an IPP error inside a successful HTTP reply: that is no state to read.
+void SpoolerTest::errorResponseIsNoAnswer() {
+    const CupsClientScope askingThere(absentScheduler());
+    SchedulerConnection connection(std::chrono::seconds(1));
+    const IppMessage request(ippNewRequest(IPP_OP_GET_JOBS));
+    const IppMessage response(ippNewResponse(request.get()));
+    ippSetStatusCode(response.get(), IPP_STATUS_ERROR_INTERNAL);
+
+    QVERIFY(!connection.accepted(response.get()));
+    QVERIFY2(connection.failure().contains(QStringLiteral("ha rifiutato la richiesta")),
+             qPrintable(connection.failure()));
 }
 
 void SpoolerTest::answerWithinDeadline_data() {
