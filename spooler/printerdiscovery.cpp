@@ -22,13 +22,14 @@ PrinterList askForPrinters(std::chrono::milliseconds deadline) {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(connection.http(), &dests);
     const ipp_status_t status = cupsLastError();
-    // A scheduler without queues answers "not found": an empty list, not a failure.
-    const bool refused =
-        count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND;
-    if (connection.checkFailed() || refused) {
-        list.failure = listFailure(connection.checkFailed() ? connection.failure()
-                                                            : SchedulerConnection::refusedClause());
+    QString clause;
+    if (connection.failed())
+        clause = connection.failure();
+    else if (count == 0 && status >= IPP_STATUS_ERROR_BAD_REQUEST && status != IPP_STATUS_ERROR_NOT_FOUND)
+        clause = SchedulerConnection::refusedClause(); // no queues at all is "not found": an empty list
+    if (!clause.isEmpty()) {
         cupsFreeDests(count, dests);
+        list.failure = listFailure(clause);
         return list;
     }
     for (int index = 0; index < count; ++index) {

@@ -60,7 +60,7 @@ IppMessage SchedulerConnection::ask(IppMessage request) {
     if (!http_)
         return nullptr;
     IppMessage response(cupsDoRequest(http_, request.release(), "/"));
-    if (checkFailed())
+    if (failed())
         return nullptr;
     if (!response)
         failure_ = httpGetStatus(http_) >= HTTP_STATUS_BAD_REQUEST
@@ -84,7 +84,7 @@ QString SchedulerConnection::refusedClause() {
         .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
 }
 
-bool SchedulerConnection::checkFailed() {
+bool SchedulerConnection::failed() {
     if (gaveUp_)
         failure_ = unansweredClause(deadline_);
     return !failure_.isEmpty();

@@ -40,8 +40,9 @@ class SchedulerConnection {
 
     // Set after a failed connection or question.
     QString failure() const { return failure_; }
-    // Call after libcups used the connection on its own (cupsGetDests2): true when it gave up.
-    bool checkFailed();
+    // True once connecting or a question failed, or libcups, using the connection on its own
+    // (cupsGetDests2), gave up at the deadline.
+    bool failed();
 
     static QString unansweredClause(std::chrono::milliseconds deadline);
     // The scheduler answered no (not allowed, bad request), in its words.
