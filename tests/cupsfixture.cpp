@@ -17,8 +17,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 namespace tablino {
 
 namespace {
@@ -191,6 +189,10 @@ bool PrivateScheduler::run(const QString& program, const QStringList& arguments)
     environment.insert(QStringLiteral("CUPS_SERVER"), server());
     command.setProcessEnvironment(environment);
     command.start(findProgram(program), arguments);
+    if (!command.waitForStarted(commandSeconds * 1000)) {
+        lastError_ = QStringLiteral("%1 does not start: %2").arg(program, command.errorString());
+        return false;
+    }
     if (!command.waitForFinished(commandSeconds * 1000)) {
         command.kill();
         command.waitForFinished(stopSeconds * 1000);
