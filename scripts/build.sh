@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# TABLINO_WERROR=ON makes every compiler warning an error (the test run sets it).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLINO_WERROR="${TABLINO_WERROR:-OFF}"
 cmake --build build -j"$jobs"

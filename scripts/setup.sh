@@ -6,6 +6,8 @@ packages=(
     cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation poppler-utils
     # fuzzing and sanitizers
     clang libclang-rt-14-dev
+    # scripts/tidy.sh and formatting
+    clang-tidy clang-format
     # benchmarks (cmake -DTABLINO_BENCHMARKS=ON, bench/run.sh) and the peers they are timed against
     libbenchmark-dev enscript ghostscript paps
     # the Debian package and its checks

@@ -14,7 +14,7 @@ bool loadQtItalianTexts(QCoreApplication& app) {
         delete translator;
         return false;
     }
-    return app.installTranslator(translator);
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace tablino

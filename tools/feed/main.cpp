@@ -127,11 +127,11 @@ int run(const QString& station, const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() < 2)
         return usage(QStringLiteral("servono un comando e la cartella della stazione"));
-    const QString command = args[0];
-    const QString station = args[1];
+    const QString& command = args[0];
+    const QString& station = args[1];
     const QStringList rest = args.mid(2);
     if (command == QLatin1String("send"))
         return send(station, rest);

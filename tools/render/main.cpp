@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
     RenderRequest request;
     QStringList positional;
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--preview")) {
             request.preview = true;
