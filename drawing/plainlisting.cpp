@@ -121,6 +121,9 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     const qreal visibleColumns = spaceWidth > 0 ? printableArea.width() / spaceWidth + 1 : 1;
     const QString spaces(static_cast<int>(std::min<qreal>(fields.value().margin, visibleColumns)),
                          QLatin1Char(' '));
+    // Nor is the part of a long line past the edge drawn: 64 KiB lines would cost seconds a page.
+    // Twice the columns leave room for characters narrower than a space.
+    const auto drawnColumns = static_cast<qsizetype>(std::min<qreal>(2 * visibleColumns, 1e6));
 
     qreal y = printableArea.top();
     const auto roomForLine = [&] {
@@ -136,7 +139,7 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
         y += step;
     for (qsizetype i = 0; more && i < messageLines.size() && (more = roomForLine()); ++i) {
         drawTextLine(painter, QPointF(printableArea.left(), y + metrics.ascent()),
-                     spaces + printable(messageLines[i]));
+                     (spaces + printable(messageLines[i])).left(drawnColumns));
         y += step;
     }
     painter.restore();
