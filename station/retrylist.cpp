@@ -8,7 +8,6 @@
 namespace tablino {
 
 void RetryList::add(const DirectoryRecord& record, Route route, RetryReason reason, qint64 nowMs) {
-    entries_.removeIf([&](const RetryEntry& entry) { return entry.record.number == record.number; });
     entries_.append({record, route, reason, nowMs, nowMs + retryIntervalMs});
 }
 

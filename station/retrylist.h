@@ -32,7 +32,8 @@ class RetryList {
     static constexpr qint64 retryIntervalMs = 30000;
     static constexpr qint64 retryWindowMs = 10 * 60 * 1000;
 
-    // A message that failed for the first time; one already listed under its number is replaced.
+    // A message that failed for the first time; a second record of the same number is a message of
+    // its own.
     void add(const DirectoryRecord& record, Route route, RetryReason reason, qint64 nowMs);
     // Takes the first entry due now out of the list: a failed job whose interval has passed, or a
     // message whose text has appeared.

@@ -214,8 +214,7 @@ void MainWindow::runCycle() {
         return;
     }
     const TickInputs inputs{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
-                            controls_.printOwnCheck->isChecked(), station_.settings.callsign,
-                            clock_.elapsed()};
+                            controls_.printOwnCheck->isChecked(), station_.settings.callsign, nowMs_()};
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
     QStringList status;
@@ -237,7 +236,7 @@ void MainWindow::runCycle() {
         status << sourcePrefix(result.source) + outcomeText(number, outcome);
         logged = appendToLog(station_.folder,
                              jobLogEntry(jobEvent(result.source), station_.current, result.route, outcome));
-        if (const QString retry = cycle_.jobDone(job, clock_.elapsed()); !retry.isEmpty())
+        if (const QString retry = cycle_.jobDone(job, nowMs_()); !retry.isEmpty())
             status.last() += QStringLiteral(" (%1)").arg(retry);
     }
     if (const Status kept = keepState(); !kept)
@@ -248,7 +247,7 @@ void MainWindow::runCycle() {
 }
 
 QString MainWindow::startCycle() {
-    cycleStart_.nowMs = clock_.elapsed();
+    cycleStart_.nowMs = nowMs_();
     const Result<StartReport> started = cycle_.start(station_.folder, cycleStart_);
     cycleStarted_ = started.ok();
     if (!started)

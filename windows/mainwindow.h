@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -60,6 +62,8 @@ class MainWindow : public QWidget {
     void finish();
 
     const ServerCycle& cycle() const { return cycle_; }
+    // The clock the cycle's waits are measured on, in milliseconds; tests run it on their own time.
+    void useClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +89,7 @@ class MainWindow : public QWidget {
     ServerCycle cycle_;
     Dispatcher dispatcher_;
     QElapsedTimer clock_;
+    std::function<qint64()> nowMs_ = [this] { return clock_.elapsed(); };
     // The printer-selection dialog starts from the last choice.
     QPrinter printerChoice_;
     // A tick or a reprint is running (a modal window of theirs may be open): ticks that fall due
