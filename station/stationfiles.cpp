@@ -130,7 +130,8 @@ Result<TextLines> readLines(QFile& file, const QString& name, int maxLines) {
     };
 
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    while (!moreLines && bytesRead < textByteLimit) {
+    while (!moreLines) {
+        // At the byte limit the read asks for nothing, and that ends the loop.
         const qint64 got =
             file.read(buffer.data(), std::min<qint64>(buffer.size(), textByteLimit - bytesRead));
         if (got <= 0)
