@@ -27,12 +27,20 @@ QString kindSuffix(JobKind kind) {
     return QStringLiteral("TESTO");
 }
 
+// The operator's file name, less its ".pdf", heads every job's own name.
+QString prefixOf(const QFileInfo& chosen) {
+    QString name = chosen.fileName();
+    if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name.isEmpty() ? name : name + QLatin1Char('-');
+}
+
 // Creating the job's part file claims its name, so two jobs can never write the same file; a name
 // already printed, or still held by a job that was cut short, is not taken again.
-Result<QString> reservePdfFile(const QString& folder, qint32 number, JobKind kind) {
+Result<QString> reservePdfFile(const QString& folder, const QString& prefix, qint32 number, JobKind kind) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Non si può creare la cartella delle stampe %1").arg(folder)};
-    const QString base = eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
+    const QString base = prefix + eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
     for (int copy = 1; copy < 100000; ++copy) {
         const QString name = copy == 1 ? base : base + QStringLiteral("-%1").arg(copy);
         const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
@@ -78,6 +86,7 @@ void PrintTarget::adopt(const QPrinter& chosen) {
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         pdfFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        pdfPrefix_ = info.isDir() ? QString() : prefixOf(info);
     }
     printerName_.clear();
     chosenSetup_.reset();
@@ -90,6 +99,7 @@ void PrintTarget::usePrinter(const QString& name, const PrinterSetup& setup) {
 
 void PrintTarget::useFolder(const QString& folder) {
     pdfFolder_ = folder;
+    pdfPrefix_.clear();
     printerName_.clear();
     chosenSetup_.reset();
 }
@@ -105,7 +115,7 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
         const QRectF area(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
         return PrintJob{nullptr, std::move(printer), area, QStringLiteral("stampante %1").arg(printerName_)};
     }
-    Result<QString> file = reservePdfFile(pdfFolder_, number, kind);
+    Result<QString> file = reservePdfFile(pdfFolder_, pdfPrefix_, number, kind);
     if (!file)
         return file.failure();
     PrintJob job = pdfJob(file.value());
@@ -116,7 +126,8 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
 QString PrintTarget::describe() const {
     if (!printerName_.isEmpty())
         return QStringLiteral("stampante %1").arg(printerName_);
-    return QStringLiteral("file PDF in %1").arg(QDir::toNativeSeparators(pdfFolder_));
+    return QStringLiteral("file PDF in %1 (%2NNNNNNNN-TIPO.pdf, mai sovrascritti)")
+        .arg(QDir::toNativeSeparators(pdfFolder_), pdfPrefix_);
 }
 
 } // namespace tablino

@@ -21,7 +21,8 @@ struct Printed {
 };
 
 // Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
-// or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten).
+// or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten;
+// headed by the name the operator chose: stampa.pdf gives stampa-NNNNNNNN-KIND.pdf).
 class PrintTarget {
   public:
     // The set-up made in the printer-selection dialog, carried into every later job.
@@ -37,7 +38,8 @@ class PrintTarget {
 
     explicit PrintTarget(const QString& stationFolder);
 
-    // Takes over the choice made in the printer-selection dialog.
+    // Takes over the choice made in the printer-selection dialog: a file name chosen for "print to
+    // file" gives the folder and the head of every job's name.
     void adopt(const QPrinter& chosen);
     // Every later job goes to this printer, set up so.
     void usePrinter(const QString& name, const PrinterSetup& setup);
@@ -55,6 +57,7 @@ class PrintTarget {
   private:
     QString printerName_; // empty: PDF files in pdfFolder_
     QString pdfFolder_;
+    QString pdfPrefix_; // "stampa-" for the chosen stampa.pdf; empty when none was chosen
     std::optional<PrinterSetup> chosenSetup_;
 };
 

@@ -312,23 +312,57 @@ class TestPlainPrinter : public QObject {
         QCOMPARE(job.value().printableArea, QRectF(page.pageLayout().fullRectPixels(300)));
     }
 
-    // "Print to file" in the printer-selection dialog sends the jobs into the folder chosen; the
-    // dialog may hand over a folder as the file name.
+    // "Print to file" in the printer-selection dialog sends the jobs into the folder chosen, each named
+    // after the file chosen and never over an earlier file; the dialog may hand over a folder as the
+    // file name.
     void printToFileChoice_data() {
-        QTest::addColumn<bool>("folderAsName");
-        QTest::newRow("file name") << false;
-        QTest::newRow("folder as name") << true;
+        QTest::addColumn<QString>("chosenName"); // empty: the folder itself
+        QTest::addColumn<QString>("firstFile");
+        QTest::addColumn<QString>("secondFile");
+        QTest::newRow("file name") << "stampa.pdf"
+                                   << "stampa-00000005-PROCIV.pdf"
+                                   << "stampa-00000005-PROCIV-2.pdf";
+        QTest::newRow("capital suffix") << "Stampa.PDF"
+                                        << "Stampa-00000005-PROCIV.pdf"
+                                        << "Stampa-00000005-PROCIV-2.pdf";
+        QTest::newRow("no suffix") << "turno"
+                                   << "turno-00000005-PROCIV.pdf"
+                                   << "turno-00000005-PROCIV-2.pdf";
+        QTest::newRow("folder as name") << ""
+                                        << "00000005-PROCIV.pdf"
+                                        << "00000005-PROCIV-2.pdf";
     }
     void printToFileChoice() {
-        QFETCH(bool, folderAsName);
+        QFETCH(QString, chosenName);
+        QFETCH(QString, firstFile);
+        QFETCH(QString, secondFile);
         const QString chosenFolder = QDir(station->folder()).filePath(QStringLiteral("scelta"));
         QVERIFY(QDir().mkpath(chosenFolder));
         QPrinter chosen;
         chosen.setOutputFormat(QPrinter::PdfFormat);
-        chosen.setOutputFileName(folderAsName ? chosenFolder : QDir(chosenFolder).filePath("x.pdf"));
+        chosen.setOutputFileName(chosenName.isEmpty() ? chosenFolder
+                                                      : QDir(chosenFolder).filePath(chosenName));
         target->adopt(chosen);
+        QVERIFY2(target->describe().contains(QDir::toNativeSeparators(chosenFolder)),
+                 qPrintable(target->describe()));
+        QVERIFY2(target->describe().contains(firstFile.left(firstFile.indexOf(QLatin1String("0000"))) +
+                                             QStringLiteral("NNNNNNNN-TIPO.pdf")),
+                 qPrintable(target->describe()));
+        // An earlier file of the same name stays as it is.
+        QFile earlier(QDir(chosenFolder).filePath(firstFile));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("prima");
+        earlier.close();
         const Result<PrintJob> job = target->newJob(5, JobKind::Prociv);
-        QCOMPARE(job.value().where, QDir(chosenFolder).filePath(QStringLiteral("00000005-PROCIV.pdf")));
+        QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
+        QCOMPARE(job.value().where, QDir(chosenFolder).filePath(secondFile));
+        QFile kept(earlier.fileName());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("prima"));
+        // A later choice of a folder alone drops the name.
+        target->useFolder(chosenFolder);
+        const Result<PrintJob> plain = target->newJob(6, JobKind::Prociv);
+        QCOMPARE(plain.value().where, QDir(chosenFolder).filePath(QStringLiteral("00000006-PROCIV.pdf")));
     }
 };
 

@@ -108,7 +108,7 @@ class TestPrintTarget : public QObject {
         QVERIFY(job.ok());
         QVERIFY(!printerOf(job));
         QCOMPARE(job.value().where,
-                 QDir(station_->folder()).filePath(QStringLiteral("scelta/00000004-TESTO.pdf")));
+                 QDir(station_->folder()).filePath(QStringLiteral("scelta/x-00000004-TESTO.pdf")));
         QCOMPARE(job.value().device->pageLayout().pageSize().id(), QPageSize::A4);
     }
 
