@@ -84,6 +84,34 @@ class TestPlainPreview : public QObject {
         QVERIFY(!form.cancelled());
     }
 
+    // Enter means "Stampa" and Esc means "Esci", wherever the focus is.
+    void keys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("cancelled");
+        for (const char* focus :
+             {"printButton", "cancelButton", "linesList", "zoomOutButton", "zoomInButton"}) {
+            QTest::addRow("Enter on %s", focus) << focus << int(Qt::Key_Return) << false;
+            QTest::addRow("keypad Enter on %s", focus) << focus << int(Qt::Key_Enter) << false;
+            QTest::addRow("Esc on %s", focus) << focus << int(Qt::Key_Escape) << true;
+        }
+    }
+    void keys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, cancelled);
+        fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\ndue\r\n");
+        PlainPreviewDialog form(station_->folder, station_->current);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* target = form.findChild<QWidget*>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.cancelled(), cancelled);
+        QCOMPARE(form.result(), cancelled ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    }
+
     void unreadableTextShowsAnEmptyListAndSaysWhy() {
         PlainPreviewDialog form(station_->folder, station_->current);
         QCOMPARE(control<QListWidget>(form, "linesList")->count(), 0);

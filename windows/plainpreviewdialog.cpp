@@ -7,6 +7,7 @@
 #include "station/messagedirectory.h"
 #include "station/stationfiles.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -105,8 +106,19 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
     setTabOrder(controls_.cancelButton, linesList_);
     setTabOrder(linesList_, controls_.zoomOutButton);
     setTabOrder(controls_.zoomOutButton, controls_.zoomInButton);
+    // Enter goes to "Stampa" whichever button or the list has the focus.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    controls_.printButton->setDefault(true);
     controls_.printButton->setFocus();
     applyLayout();
+}
+
+void PlainPreviewDialog::keyPressEvent(QKeyEvent* event) {
+    // A dialog takes Esc as closing by the frame, which lets the print go ahead: here it means "Esci".
+    if (event->matches(QKeySequence::Cancel))
+        return controls_.cancelButton->click();
+    QDialog::keyPressEvent(event);
 }
 
 void PlainPreviewDialog::resizeEvent(QResizeEvent* event) {

@@ -12,7 +12,8 @@ class QPushButton;
 namespace tablino {
 
 // The plain preview: the message text line by line in a fixed-pitch list, with zoom. "Stampa" (or
-// the frame's close box) lets the print go ahead, "Esci" cancels it. Opened modal; it prints nothing
+// the frame's close box) lets the print go ahead, "Esci" cancels it; Enter means "Stampa" and Esc
+// means "Esci" wherever the focus is. Opened modal; it prints nothing
 // and changes nothing itself: the caller asks cancelled() afterwards.
 class PlainPreviewDialog : public QDialog {
     Q_OBJECT
@@ -40,6 +41,7 @@ class PlainPreviewDialog : public QDialog {
     QString readProblem() const { return readProblem_; }
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
