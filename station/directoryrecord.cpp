@@ -15,10 +15,10 @@ struct RecordField {
     QString DirectoryRecord::*value;
 };
 constexpr RecordField recordFields[] = {
-    {14, 7, &DirectoryRecord::destination},
-    {21, 7, &DirectoryRecord::route},
-    {28, 7, &DirectoryRecord::sender},
-    {35, 61, &DirectoryRecord::title},
+    {14, callFieldWidth, &DirectoryRecord::destination},
+    {21, callFieldWidth, &DirectoryRecord::route},
+    {28, callFieldWidth, &DirectoryRecord::sender},
+    {35, titleFieldWidth, &DirectoryRecord::title},
 };
 
 } // namespace

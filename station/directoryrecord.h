@@ -10,6 +10,9 @@ namespace tablino {
 inline const QString directoryPath = QStringLiteral("system\\nodaria.dms");
 
 constexpr qint64 recordLength = 128;
+// Bytes (Windows-1252) the record holds of destination, route and sender; and of the title.
+constexpr int callFieldWidth = 7;
+constexpr int titleFieldWidth = 61;
 
 // One record of the message directory; text fields whole, NUL fill included.
 struct DirectoryRecord {

@@ -4,6 +4,7 @@
 #include "station.h"
 #include "station/stationlock.h"
 
+#include "station/commandline.h"
 #include "station/qtitaliantexts.h"
 
 #include <QApplication>
@@ -11,16 +12,52 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <variant>
 
 namespace tablino {
 
+namespace {
+
+// What the command line asks of the edition; the exit code when the program is to leave at once.
+std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
+    // Reading it needs no screen: "--help" answers anywhere, opens no window and writes nothing.
+    QCoreApplication reading(argc, argv);
+    loadQtItalianTexts(reading);
+    QCommandLineParser parser;
+    prepareCommandLine(parser, QStringLiteral("Server di stampa dei messaggi di NODARIA: va avviato nella "
+                                              "cartella di lavoro di NODARIA."));
+    const QCommandLineOption start(
+        QStringLiteral("avvia"),
+        QStringLiteral("Parte con il server in funzione, come se \"Avvia il server\" "
+                       "fosse premuto subito; comprende --riprendi."));
+    const QCommandLineOption resume(QStringLiteral("riprendi"),
+                                    QStringLiteral("Stampa i messaggi arrivati mentre TABLINO era chiuso, "
+                                                   "dalla posizione salvata in tablino.stato."));
+    parser.addOptions({start, resume});
+    if (const std::optional<int> leave = parseCommandLine(parser, reading))
+        return *leave;
+    if (!parser.positionalArguments().isEmpty())
+        return badUsage(
+            parser,
+            QStringLiteral("argomenti in più: %1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
+    StartOptions options;
+    options.startRunning = parser.isSet(start);
+    options.resume = parser.isSet(resume) || options.startRunning;
+    return options;
+}
+
+} // namespace
+
 int runEdition(Edition edition, int argc, char* argv[]) {
+    const std::variant<StartOptions, int> asked = readCommandLine(argc, argv);
+    if (const int* exitCode = std::get_if<int>(&asked))
+        return *exitCode;
     QApplication app(argc, argv);
     if (!loadQtItalianTexts(app))
         std::fputs("TABLINO: traduzione italiana di Qt non trovata (pacchetto qt6-translations-l10n): "
                    "i pulsanti e le finestre di Qt restano in inglese\n",
                    stderr);
-    return runStation(edition, QDir::currentPath(), StartOptions{});
+    return runStation(edition, QDir::currentPath(), std::get<StartOptions>(asked));
 }
 
 int runStation(Edition edition, const QString& stationFolder, const StartOptions& options) {

@@ -2,10 +2,15 @@
 
 #include "samples.h"
 
+#include "station/commandline.h"
+#include "station/directoryrecord.h"
+#include "station/qtitaliantexts.h"
+#include "station/text1252.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QStringList>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -14,39 +19,16 @@ using namespace tablino;
 
 namespace {
 
-const char usageText[] =
-    "Uso:\n"
-    "  tablino-feed send STAZIONE --to DEST --from MITTENTE [--route R] --title TITOLO\n"
-    "                    (--file PERCORSO | --text TESTO) [--number N]\n"
-    "  tablino-feed demo STAZIONE             crea una stazione di prova nuova\n"
-    "  tablino-feed run STAZIONE [--every S]  aggiunge un messaggio di prova ogni S secondi (7)\n";
-
-int usage(const QString& problem) {
-    std::fprintf(stderr, "tablino-feed: %s\n%s", qPrintable(problem), usageText);
-    return 2;
-}
+const QString commandsNote = QStringLiteral(
+    "Comandi:\n"
+    "  send STAZIONE --to DEST --from MITTENTE [--route R] --title TITOLO (--file PERCORSO | --text TESTO)\n"
+    "       [--number N]   aggiunge un messaggio a una stazione che esiste\n"
+    "  demo STAZIONE       crea una stazione di prova nuova\n"
+    "  run STAZIONE [--every S]   aggiunge un messaggio di prova ogni S secondi (7)\n");
 
 int failed(const QString& problem) {
     std::fprintf(stderr, "tablino-feed: %s\n", qPrintable(problem));
-    return 1;
-}
-
-// "--name value" pairs; nullopt (with the reason) for anything else.
-std::optional<QHash<QString, QString>> options(const QStringList& args, const QStringList& known,
-                                               QString& problem) {
-    QHash<QString, QString> values;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        if (!known.contains(args[i])) {
-            problem = QStringLiteral("opzione sconosciuta %1").arg(args[i]);
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            problem = QStringLiteral("manca il valore di %1").arg(args[i]);
-            return std::nullopt;
-        }
-        values.insert(args[i], args[i + 1]);
-    }
-    return values;
+    return exitFailure;
 }
 
 void report(qint32 number, const OutgoingMessage& message) {
@@ -55,64 +37,102 @@ void report(qint32 number, const OutgoingMessage& message) {
     std::fflush(stdout);
 }
 
-int send(const QString& station, const QStringList& args) {
-    QString problem;
-    const auto values =
-        options(args, {"--to", "--from", "--route", "--title", "--file", "--text", "--number"}, problem);
-    if (!values)
-        return usage(problem);
-    for (const char* required : {"--to", "--from", "--title"}) {
-        if (!values->contains(QLatin1String(required)))
-            return usage(QStringLiteral("manca %1").arg(QLatin1String(required)));
-    }
-    if (values->contains("--file") == values->contains("--text"))
-        return usage(QStringLiteral("serve --file oppure --text (uno solo)"));
+struct Options {
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Destinatario (fino a 7 caratteri)."),
+                          QStringLiteral("DEST")};
+    QCommandLineOption from{QStringLiteral("from"), QStringLiteral("Mittente (fino a 7 caratteri)."),
+                            QStringLiteral("MITTENTE")};
+    QCommandLineOption route{QStringLiteral("route"), QStringLiteral("Instradamento (fino a 7 caratteri)."),
+                             QStringLiteral("R")};
+    QCommandLineOption title{QStringLiteral("title"), QStringLiteral("Titolo (fino a 61 caratteri)."),
+                             QStringLiteral("TITOLO")};
+    QCommandLineOption file{QStringLiteral("file"), QStringLiteral("Il testo, da questo file."),
+                            QStringLiteral("PERCORSO")};
+    QCommandLineOption text{QStringLiteral("text"), QStringLiteral("Il testo, così com'è."),
+                            QStringLiteral("TESTO")};
+    QCommandLineOption number{QStringLiteral("number"),
+                              QStringLiteral("Il numero del messaggio (intero positivo; se non detto, il "
+                                             "successivo)."),
+                              QStringLiteral("N")};
+    QCommandLineOption every{QStringLiteral("every"), QStringLiteral("Secondi tra due messaggi di run (7)."),
+                             QStringLiteral("S")};
+};
 
-    OutgoingMessage message;
-    message.destination = values->value("--to");
-    message.sender = values->value("--from");
-    message.route = values->value("--route");
-    message.title = values->value("--title");
-    if (values->contains("--number")) {
-        bool ok = false;
-        message.number = values->value("--number").toInt(&ok);
-        if (!ok || message.number <= 0)
-            return usage(QStringLiteral("--number vuole un numero intero positivo"));
+// A field the record cannot hold whole is refused rather than cut.
+std::optional<QString> tooLong(const QString& option, const QString& value, int width) {
+    const qsizetype bytes = encode1252(value).size();
+    if (bytes <= width)
+        return std::nullopt;
+    return QStringLiteral("--%1 «%2» è lungo %3 byte: il record ne tiene %4")
+        .arg(option, value)
+        .arg(bytes)
+        .arg(width);
+}
+
+int send(const QCommandLineParser& parser, const Options& o, const QString& station) {
+    for (const QCommandLineOption* required : {&o.to, &o.from, &o.title}) {
+        if (!parser.isSet(*required))
+            return badUsage(parser, QStringLiteral("manca --%1").arg(required->names().constFirst()));
     }
-    if (values->contains("--file")) {
-        QFile file(values->value("--file"));
+    if (parser.isSet(o.file) == parser.isSet(o.text))
+        return badUsage(parser, QStringLiteral("serve --file oppure --text (uno solo)"));
+    if (parser.isSet(o.every))
+        return badUsage(parser, QStringLiteral("--every vale solo per run"));
+    OutgoingMessage message;
+    message.destination = parser.value(o.to);
+    message.sender = parser.value(o.from);
+    message.route = parser.value(o.route);
+    message.title = parser.value(o.title);
+    const std::pair<const QCommandLineOption*, int> widths[] = {{&o.to, callFieldWidth},
+                                                                {&o.from, callFieldWidth},
+                                                                {&o.route, callFieldWidth},
+                                                                {&o.title, titleFieldWidth}};
+    for (const auto& [option, width] : widths) {
+        if (const std::optional<QString> problem =
+                tooLong(option->names().constFirst(), parser.value(*option), width))
+            return badUsage(parser, *problem);
+    }
+    if (parser.isSet(o.number)) {
+        bool ok = false;
+        message.number = parser.value(o.number).toInt(&ok);
+        if (!ok || message.number <= 0)
+            return badUsage(parser, QStringLiteral("--number vuole un numero intero positivo"));
+    }
+    if (!QFileInfo(station).isDir())
+        return failed(QStringLiteral("la cartella della stazione %1 non esiste (solo demo ne crea una)")
+                          .arg(QDir::toNativeSeparators(station)));
+    if (parser.isSet(o.file)) {
+        QFile file(parser.value(o.file));
         if (!file.open(QIODevice::ReadOnly))
-            return failed(QStringLiteral("il file %1 non si può leggere").arg(file.fileName()));
+            return failed(QStringLiteral("il file %1 non si può leggere")
+                              .arg(QDir::toNativeSeparators(file.fileName())));
         message.text = QString::fromUtf8(file.readAll());
     } else {
-        message.text = values->value("--text");
+        message.text = parser.value(o.text);
     }
     const Result<qint32> sent = sendMessage(station, message);
     if (!sent)
         return failed(sent.errorMessage());
     report(sent.value(), message);
-    return 0;
+    return exitSuccess;
 }
 
-int demo(const QString& station, const QStringList& args) {
-    if (!args.isEmpty())
-        return usage(QStringLiteral("demo non vuole opzioni"));
+int demo(const QString& station) {
     const Status created = createDemoStation(station);
     if (!created)
         return failed(created.errorMessage());
-    std::printf("Stazione di prova creata in %s\n", qPrintable(station));
-    return 0;
+    std::printf("Stazione di prova creata in %s\n", qPrintable(QDir::toNativeSeparators(station)));
+    return exitSuccess;
 }
 
-int run(const QString& station, const QStringList& args) {
-    QString problem;
-    const auto values = options(args, {"--every"}, problem);
-    if (!values)
-        return usage(problem);
+int run(const QCommandLineParser& parser, const Options& o, const QString& station) {
     bool ok = true;
-    const double seconds = values->contains("--every") ? values->value("--every").toDouble(&ok) : 7.0;
+    const double seconds = parser.isSet(o.every) ? parser.value(o.every).toDouble(&ok) : 7.0;
     if (!ok || seconds <= 0)
-        return usage(QStringLiteral("--every vuole un numero di secondi maggiore di zero"));
+        return badUsage(parser, QStringLiteral("--every vuole un numero di secondi maggiore di zero"));
+    if (!QFileInfo(station).isDir())
+        return failed(QStringLiteral("la cartella della stazione %1 non esiste (solo demo ne crea una)")
+                          .arg(QDir::toNativeSeparators(station)));
     for (std::size_t i = 0;; ++i) {
         const OutgoingMessage message = sampleMessage(sampleKinds[i % std::size(sampleKinds)]);
         const Result<qint32> sent = sendMessage(station, message);
@@ -127,17 +147,38 @@ int run(const QString& station, const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    loadQtItalianTexts(app);
+    QCommandLineParser parser;
+    prepareCommandLine(parser,
+                       QStringLiteral("Scrive messaggi in una cartella di stazione come fa NODARIA."));
+    const Options o;
+    parser.addOptions({o.to, o.from, o.route, o.title, o.file, o.text, o.number, o.every});
+    parser.addPositionalArgument(QStringLiteral("COMANDO"), QStringLiteral("send, demo oppure run."));
+    parser.addPositionalArgument(QStringLiteral("STAZIONE"), QStringLiteral("La cartella della stazione."));
+    if (const std::optional<int> leave = parseCommandLine(parser, app, commandsNote + exitCodesNote()))
+        return *leave;
+    const QStringList args = parser.positionalArguments();
     if (args.size() < 2)
-        return usage(QStringLiteral("servono un comando e la cartella della stazione"));
+        return badUsage(parser, QStringLiteral("servono un comando e la cartella della stazione"));
+    if (args.size() > 2)
+        return badUsage(parser,
+                        QStringLiteral("argomenti in più: %1").arg(args.mid(2).join(QLatin1Char(' '))));
     const QString& command = args[0];
     const QString& station = args[1];
-    const QStringList rest = args.mid(2);
     if (command == QLatin1String("send"))
-        return send(station, rest);
-    if (command == QLatin1String("demo"))
-        return demo(station, rest);
-    if (command == QLatin1String("run"))
-        return run(station, rest);
-    return usage(QStringLiteral("comando sconosciuto %1").arg(command));
+        return send(parser, o, station);
+    const bool anySendOption = parser.isSet(o.to) || parser.isSet(o.from) || parser.isSet(o.route) ||
+                               parser.isSet(o.title) || parser.isSet(o.file) || parser.isSet(o.text) ||
+                               parser.isSet(o.number);
+    if (command == QLatin1String("demo")) {
+        if (anySendOption || parser.isSet(o.every))
+            return badUsage(parser, QStringLiteral("demo non vuole opzioni"));
+        return demo(station);
+    }
+    if (command == QLatin1String("run")) {
+        if (anySendOption)
+            return badUsage(parser, QStringLiteral("run vuole solo --every"));
+        return run(parser, o, station);
+    }
+    return badUsage(parser, QStringLiteral("comando sconosciuto %1").arg(command));
 }

@@ -1,0 +1,59 @@
+#include "commandline.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace tablino {
+
+namespace {
+
+const QString helpName = QStringLiteral("help");
+const QString versionName = QStringLiteral("version");
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QString usageWithNotes(const QCommandLineParser& parser, const QString& notes) {
+    return parser.helpText() + (notes.isEmpty() ? QString() : QLatin1Char('\n') + notes);
+}
+
+} // namespace
+
+void prepareCommandLine(QCommandLineParser& parser, const QString& description) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(TABLINO_VERSION));
+    parser.setApplicationDescription(description);
+    parser.addOption({{QStringLiteral("h"), helpName}, QStringLiteral("Mostra l'uso ed esce.")});
+    parser.addOption({{QStringLiteral("v"), versionName}, QStringLiteral("Mostra la versione ed esce.")});
+}
+
+std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app,
+                                    const QString& notes) {
+    if (!parser.parse(app.arguments()))
+        return badUsage(parser, parser.errorText());
+    if (parser.isSet(helpName)) {
+        print(stdout, usageWithNotes(parser, notes));
+        return exitSuccess;
+    }
+    if (parser.isSet(versionName)) {
+        print(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                          QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+        return exitSuccess;
+    }
+    return std::nullopt;
+}
+
+int badUsage(const QCommandLineParser& parser, const QString& problem) {
+    print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + problem +
+                      QStringLiteral("\n\n") + parser.helpText());
+    return exitBadUsage;
+}
+
+QString exitCodesNote() {
+    return QStringLiteral("Codici di uscita: 0 riuscito, 1 non riuscito (il motivo su stderr), 2 comando "
+                          "sbagliato.\n");
+}
+
+} // namespace tablino
