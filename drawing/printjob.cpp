@@ -30,16 +30,16 @@ Status placePdf(const PrintJob& job) {
     const bool written = part.flush() && part.error() == QFileDevice::NoError;
     part.close();
     if (!written || !endsWithEofMark(part.fileName()))
-        return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.where)};
+        return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile)};
     if (!job.reservedFile)
-        QFile::remove(job.where);
-    if (!QFile::rename(part.fileName(), job.where))
-        return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.where)};
-    return success();
+        QFile::remove(job.pdfFile);
+    if (!QFile::rename(part.fileName(), job.pdfFile))
+        return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.pdfFile)};
+    return job.handOver ? job.handOver(job.pdfFile) : success();
 }
 
 Status givingBack(const PrintJob& job, const Status& status) {
-    if (!status && job.partFile) {
+    if (!status) {
         job.partFile->close();
         job.partFile->remove();
     }
@@ -48,16 +48,16 @@ Status givingBack(const PrintJob& job, const Status& status) {
 
 Status printedOn(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {
     QFile* const part = job.partFile.get();
-    if (part && !part->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!part->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Failure{
-            QStringLiteral("Non si può scrivere il file %1 (%2)").arg(job.where, part->errorString())};
+            QStringLiteral("Non si può scrivere il file %1 (%2)").arg(job.pdfFile, part->errorString())};
     QPainter painter;
     if (!painter.begin(job.device.get()))
         return Failure{QStringLiteral("Non si può avviare la stampa su %1").arg(job.where)};
     const Status drawn = draw(painter);
     if (!painter.end())
         return Failure{QStringLiteral("La stampa su %1 non si è conclusa").arg(job.where)};
-    if (!drawn || !part)
+    if (!drawn)
         return drawn;
     return placePdf(job);
 }
@@ -68,14 +68,19 @@ QString partFileName(const QString& pdfFile) {
     return pdfFile + QStringLiteral(".part");
 }
 
-PrintJob pdfJob(const QString& file) {
+QPageLayout wholeA4Page() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+PrintJob pdfJob(const QString& file, const QPageLayout& layout) {
     auto part = std::make_unique<QFile>(partFileName(file));
     auto writer = std::make_unique<QPdfWriter>(part.get());
     writer->setResolution(pageDpi);
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Millimeter));
-    const QRectF area = writer->pageLayout().fullRectPixels(pageDpi);
-    return PrintJob{std::move(part), std::move(writer), area, file};
+    writer->setPageLayout(layout);
+    // The painter's origin is the corner of the area inside the margins.
+    const QRectF area(QPointF(0, 0), writer->pageLayout().paintRectPixels(pageDpi).size());
+    return PrintJob{std::move(part), std::move(writer), area, file, file, false, {}};
 }
 
 Status runJob(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {

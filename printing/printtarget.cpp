@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace tablino {
 
@@ -35,12 +35,16 @@ QString prefixOf(const QFileInfo& chosen) {
     return name.isEmpty() ? name : name + QLatin1Char('-');
 }
 
+QString jobName(qint32 number, JobKind kind) {
+    return eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
+}
+
 // Creating the job's part file claims its name, so two jobs can never write the same file; a name
 // already printed, or still held by a job that was cut short, is not taken again.
 Result<QString> reservePdfFile(const QString& folder, const QString& prefix, qint32 number, JobKind kind) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Non si può creare la cartella delle stampe %1").arg(folder)};
-    const QString base = prefix + eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
+    const QString base = prefix + jobName(number, kind);
     for (int copy = 1; copy < 100000; ++copy) {
         const QString name = copy == 1 ? base : base + QStringLiteral("-%1").arg(copy);
         const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
@@ -58,6 +62,47 @@ Result<QString> reservePdfFile(const QString& folder, const QString& prefix, qin
         QStringLiteral("Troppe stampe del messaggio %1 nella cartella %2").arg(number).arg(folder)};
 }
 
+// A printer's job is drawn into a file of its own in a private temporary folder, removed with the job.
+Result<PrintJob> printerJob(const QString& printer, qint32 number, JobKind kind, const QPageLayout& page,
+                            const JobOptions& options) {
+    auto scratch = std::make_shared<QTemporaryDir>();
+    if (!scratch->isValid())
+        return Failure{QStringLiteral("Non si può creare la cartella temporanea per la stampa (%1)")
+                           .arg(scratch->errorString())};
+    const QString name = jobName(number, kind);
+    PrintJob job = pdfJob(scratch->filePath(name + QStringLiteral(".pdf")), page);
+    job.where = QStringLiteral("stampante %1").arg(printer);
+    job.handOver = [scratch, printer, title = QStringLiteral("TABLINO ") + name,
+                    options](const QString& file) -> Status {
+        const Submission submitted = submitPdf(printer, file, title, options);
+        if (!submitted.failure.isEmpty())
+            return Failure{submitted.failure};
+        return success();
+    };
+    return job;
+}
+
+// The paper as the print service names it (PWG self-describing names).
+struct MediaName {
+    QPageSize::PageSizeId size;
+    const char* name;
+};
+constexpr MediaName mediaNames[] = {
+    {QPageSize::A3, "iso_a3_297x420mm"},     {QPageSize::A4, "iso_a4_210x297mm"},
+    {QPageSize::A5, "iso_a5_148x210mm"},     {QPageSize::Letter, "na_letter_8.5x11in"},
+    {QPageSize::Legal, "na_legal_8.5x14in"},
+};
+
+QByteArray mediaName(const QPageSize& size) {
+    for (const MediaName& known : mediaNames) {
+        if (size.id() == known.size)
+            return known.name;
+    }
+    const QSizeF millimetres = size.size(QPageSize::Millimeter);
+    return "custom_tablino_" + QByteArray::number(millimetres.width(), 'g', 6) + 'x' +
+           QByteArray::number(millimetres.height(), 'g', 6) + "mm";
+}
+
 } // namespace
 
 PrintTarget::PrinterSetup PrintTarget::PrinterSetup::of(const QPrinter& printer) {
@@ -71,29 +116,57 @@ void PrintTarget::PrinterSetup::applyTo(QPrinter& printer) const {
     printer.setCopyCount(copies);
 }
 
+JobOptions PrintTarget::PrinterSetup::jobOptions() const {
+    using Option = JobOptions::value_type;
+    JobOptions options{{"copies", QByteArray::number(copies)}};
+    switch (duplex) {
+    case QPrinter::DuplexLongSide:
+        options.append(Option("sides", "two-sided-long-edge"));
+        break;
+    case QPrinter::DuplexShortSide:
+        options.append(Option("sides", "two-sided-short-edge"));
+        break;
+    case QPrinter::DuplexNone:
+        options.append(Option("sides", "one-sided"));
+        break;
+    case QPrinter::DuplexAuto:
+        break; // the printer's own default
+    }
+    options.append(Option("print-color-mode", colourMode == QPrinter::GrayScale ? "monochrome" : "color"));
+    options.append(Option("media", mediaName(pageLayout.pageSize())));
+    return options;
+}
+
 PrintTarget::PrintTarget(const QString& stationFolder)
     : pdfFolder_(QDir(stationFolder).absoluteFilePath(QStringLiteral("stampe"))) {
-    QPrinterInfo system = QPrinterInfo::defaultPrinter();
-    if (system.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
-        system = QPrinterInfo::availablePrinters().constFirst();
-    printerName_ = system.printerName();
+    useSystemPrinter(discoverPrinters());
+}
+
+void PrintTarget::useSystemPrinter(const PrinterList& system) {
+    learnSystemPrinter(system);
+}
+
+void PrintTarget::learnSystemPrinter(const PrinterList& system) const {
+    const bool unknown = !system.failure.isEmpty() && !system.noScheduler;
+    systemProblem_ = unknown ? system.failure : QString();
+    printerName_ = !system.defaultPrinter.isEmpty() ? system.defaultPrinter : system.printers.value(0);
 }
 
 void PrintTarget::adopt(const QPrinter& chosen) {
     if (chosen.outputFormat() != QPrinter::PdfFormat)
         return usePrinter(chosen.printerName(), PrinterSetup::of(chosen));
+    useFolder(pdfFolder_);
     const QString fileName = chosen.outputFileName();
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         pdfFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
         pdfPrefix_ = info.isDir() ? QString() : prefixOf(info);
     }
-    printerName_.clear();
-    chosenSetup_.reset();
 }
 
 void PrintTarget::usePrinter(const QString& name, const PrinterSetup& setup) {
     printerName_ = name;
+    systemProblem_.clear();
     chosenSetup_ = setup;
 }
 
@@ -101,20 +174,19 @@ void PrintTarget::useFolder(const QString& folder) {
     pdfFolder_ = folder;
     pdfPrefix_.clear();
     printerName_.clear();
+    systemProblem_.clear();
     chosenSetup_.reset();
 }
 
 Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
-    if (!printerName_.isEmpty()) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setPrinterName(printerName_);
-        if (chosenSetup_)
-            chosenSetup_->applyTo(*printer);
-        printer->setResolution(pageDpi);
-        // Without full page the painter's origin already is the printable area's corner.
-        const QRectF area(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
-        return PrintJob{nullptr, std::move(printer), area, QStringLiteral("stampante %1").arg(printerName_)};
+    if (!systemProblem_.isEmpty()) {
+        learnSystemPrinter(discoverPrinters());
+        if (!systemProblem_.isEmpty())
+            return Failure{systemProblem_};
     }
+    if (!printerName_.isEmpty())
+        return printerJob(printerName_, number, kind, chosenSetup_.value_or(PrinterSetup{}).pageLayout,
+                          jobOptions());
     Result<QString> file = reservePdfFile(pdfFolder_, pdfPrefix_, number, kind);
     if (!file)
         return file.failure();
@@ -124,6 +196,8 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
 }
 
 QString PrintTarget::describe() const {
+    if (!systemProblem_.isEmpty())
+        return QStringLiteral("stampante di sistema sconosciuta");
     if (!printerName_.isEmpty())
         return QStringLiteral("stampante %1").arg(printerName_);
     return QStringLiteral("file PDF in %1 (%2NNNNNNNN-TIPO.pdf, mai sovrascritti)")

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "drawing/printjob.h"
+#include "spooler/pdfsubmission.h"
+#include "spooler/printerdiscovery.h"
 
 #include "station/result.h"
 
@@ -8,7 +10,6 @@
 #include <QPrinter>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 namespace tablino {
@@ -23,19 +24,24 @@ struct Printed {
 // Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
 // or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten;
 // headed by the name the operator chose: stampa.pdf gives stampa-NNNNNNNN-KIND.pdf).
+// Every job is drawn into a PDF file without any printer object; a printer's job is then handed to
+// the print service as that file, so no question to it ever waits past its deadline.
 class PrintTarget {
   public:
     // The set-up made in the printer-selection dialog, carried into every later job.
     struct PrinterSetup {
-        QPageLayout pageLayout;
+        QPageLayout pageLayout = wholeA4Page();
         QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
         QPrinter::ColorMode colourMode = QPrinter::Color;
         int copies = 1;
 
         static PrinterSetup of(const QPrinter& printer);
         void applyTo(QPrinter& printer) const;
+        // The same set-up as the print service takes it with the job.
+        JobOptions jobOptions() const;
     };
 
+    // Asks the system for its default printer within the deadline; see systemPrinterProblem().
     explicit PrintTarget(const QString& stationFolder);
 
     // Takes over the choice made in the printer-selection dialog: a file name chosen for "print to
@@ -45,19 +51,32 @@ class PrintTarget {
     void usePrinter(const QString& name, const PrinterSetup& setup);
     // Every later job becomes a PDF file in this folder.
     void useFolder(const QString& folder);
+    // Takes the system's answer about its printers: its default (else its first) printer, PDF files
+    // when it has none or no print service runs, or, when it did not answer, no known target.
+    void useSystemPrinter(const PrinterList& system);
 
-    // Printers run at 300 dpi so that line widths are the same dots everywhere; PDF pages are A4
-    // with no margins (printable area = whole page), a printer keeps its own paper and margins.
-    // A PDF job's name is claimed here, so no two jobs share one.
-    // Callers must check QPainter::begin: a printer that has gone away makes QPrinter fall back
-    // silently to PDF output with no file name, and begin then returns false.
+    // Printers and PDF files get pages at 300 dpi, so that line widths are the same dots everywhere;
+    // PDF files are A4 with no margins (printable area = whole page), a printer gets the dialog's paper.
+    // A PDF job's name is claimed here, so no two jobs share one. While the system's printer is not
+    // known, the system is asked again first; a job then fails when it still does not answer.
     Result<PrintJob> newJob(qint32 number, JobKind kind) const;
     QString describe() const;
+    // Empty while the jobs' target is known; otherwise why not, in Italian.
+    QString systemPrinterProblem() const { return systemProblem_; }
+    // The printer jobs go to; empty for PDF files or while the system's printer is not known.
+    QString printerName() const { return printerName_; }
+    // What a printer's job carries to the print service: the dialog's set-up, else the defaults.
+    JobOptions jobOptions() const { return chosenSetup_.value_or(PrinterSetup{}).jobOptions(); }
 
   private:
-    QString printerName_; // empty: PDF files in pdfFolder_
+    void learnSystemPrinter(const PrinterList& system) const;
+
     QString pdfFolder_;
     QString pdfPrefix_; // "stampa-" for the chosen stampa.pdf; empty when none was chosen
+    // Asking the system again for a printer it did not name changes no choice of the operator's: a
+    // job may do it.
+    mutable QString printerName_; // empty: PDF files in pdfFolder_, unless systemProblem_ is set
+    mutable QString systemProblem_;
     std::optional<PrinterSetup> chosenSetup_;
 };
 

@@ -17,6 +17,7 @@ PrinterList askForPrinters(std::chrono::milliseconds deadline) {
     SchedulerConnection connection(deadline);
     if (!connection.connected()) {
         list.failure = listFailure(connection.failure());
+        list.noScheduler = connection.unreachable();
         return list;
     }
     cups_dest_t* dests = nullptr;

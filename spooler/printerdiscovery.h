@@ -12,8 +12,9 @@ namespace tablino {
 // The printers the system offers, as QPrinterInfo names them ("queue" or "queue/instance").
 struct PrinterList {
     QStringList printers;
-    QString defaultPrinter; // empty: none chosen
-    QString failure;        // Italian sentence; set when the scheduler could not be asked
+    QString defaultPrinter;   // empty: none chosen
+    QString failure;          // Italian sentence; set when the scheduler could not be asked
+    bool noScheduler = false; // nothing listens where the scheduler should be: a machine without CUPS
 };
 
 // Asks the scheduler libcups would use, honouring LPDEST, PRINTER and the lpoptions files for the

@@ -37,10 +37,11 @@ SchedulerConnection::SchedulerConnection(std::chrono::milliseconds deadline)
                          static_cast<int>(deadline.count()), nullptr);
     if (!http_) {
         // libcups's reason for a refused connection is misleading ("Host is down"): name the scheduler only.
+        unreachable_ = std::chrono::steady_clock::now() < giveUpAt_;
         failure_ =
-            std::chrono::steady_clock::now() >= giveUpAt_
-                ? unansweredClause(deadline_)
-                : QStringLiteral("il servizio di stampa CUPS (%1) non è raggiungibile").arg(schedulerName());
+            unreachable_
+                ? QStringLiteral("il servizio di stampa CUPS (%1) non è raggiungibile").arg(schedulerName())
+                : unansweredClause(deadline_);
         return;
     }
     httpSetTimeout(http_, waitSlice, &SchedulerConnection::keepWaiting, this);

@@ -30,6 +30,8 @@ class SchedulerConnection {
     SchedulerConnection& operator=(const SchedulerConnection&) = delete;
 
     bool connected() const { return http_ != nullptr; }
+    // Nothing took the connection before the deadline: no scheduler runs there.
+    bool unreachable() const { return unreachable_; }
     http_t* http() const { return http_; }
     // Sends the request and returns the response; null when there was none, failure() then says why.
     IppMessage ask(IppMessage request);
@@ -54,6 +56,7 @@ class SchedulerConnection {
     std::chrono::milliseconds deadline_;
     std::chrono::steady_clock::time_point giveUpAt_;
     bool gaveUp_ = false;
+    bool unreachable_ = false;
     http_t* http_ = nullptr;
     QString failure_;
 };

@@ -9,6 +9,7 @@
 #include <cups/cups.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -149,6 +150,7 @@ bool PrivateScheduler::writeConfiguration(Access access) {
                              "Printcap " +
                              root +
                              "/printcap\n"
+                             "FileDevice Yes\n"
                              "SystemGroup " +
                              QByteArray(ownGroup ? ownGroup->gr_name : "root") + "\n";
     // No authentication anywhere, the socket is reachable by this test only; a refusing scheduler
@@ -160,6 +162,7 @@ bool PrivateScheduler::writeConfiguration(Access access) {
     const QByteArray daemon = "Listen " + server().toLocal8Bit() +
                               "\n"
                               "LogLevel warn\n"
+                              "PreserveJobFiles Yes\n"
                               "Browsing No\n"
                               "WebInterface No\n"
                               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -210,6 +213,20 @@ bool PrivateScheduler::addQueue(const QString& name) {
                 QStringLiteral("drv:///sample.drv/generic.ppd")});
 }
 
+bool PrivateScheduler::addRawQueue(const QString& name, const QString& device) {
+    return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"),
+                                           QStringLiteral("-v"), QStringLiteral("file://") + device});
+}
+
+QStringList PrivateScheduler::jobDocuments() const {
+    // Spool names are d, the job number in five digits or more, and the document's number.
+    const QDir spool(path(QStringLiteral("spool")));
+    QStringList documents;
+    for (const QString& name : spool.entryList({QStringLiteral("d*-*")}, QDir::Files, QDir::Name))
+        documents << spool.filePath(name);
+    return documents;
+}
+
 bool PrivateScheduler::setStateReasons(const QString& queue, const QStringList& reasons) {
     http_t* http = httpConnect2(server().toLocal8Bit().constData(), 0, nullptr, AF_LOCAL,
                                 HTTP_ENCRYPTION_NEVER, 1, commandSeconds * 1000, nullptr);
@@ -252,8 +269,8 @@ void PrivateScheduler::thaw() {
 
 SilentScheduler::SilentScheduler() {
     socket_ = boundSocket(&port_);
-    // Connections complete in the kernel's backlog and nobody ever reads them.
-    if (socket_ >= 0 && ::listen(socket_, 64) != 0) {
+    // Connections complete in the kernel's backlog and nobody ever reads them; counting them never waits.
+    if (socket_ >= 0 && (::listen(socket_, 64) != 0 || ::fcntl(socket_, F_SETFL, O_NONBLOCK) != 0)) {
         ::close(socket_);
         socket_ = -1;
     }
@@ -262,6 +279,18 @@ SilentScheduler::SilentScheduler() {
 SilentScheduler::~SilentScheduler() {
     if (socket_ >= 0)
         ::close(socket_);
+}
+
+int SilentScheduler::takeConnections() {
+    int taken = 0;
+    while (socket_ >= 0) {
+        const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0)
+            break;
+        ::close(connection);
+        ++taken;
+    }
+    return taken;
 }
 
 QString SilentScheduler::server() const {

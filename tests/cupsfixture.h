@@ -14,7 +14,8 @@ namespace tablino {
 
 // A CUPS scheduler of the test's own: configuration, spool, logs and socket in a temporary folder,
 // stopped with the fixture (and by the kernel should the test die). Its queues use the generic
-// PostScript driver and print to /dev/null. Runs as root (then its filters run as lp) or as a plain
+// PostScript driver and print to /dev/null, or are raw queues writing to a file; the documents of
+// every job stay in its spool. Runs as root (then its filters run as lp) or as a plain
 // user. Every wait has a deadline; where cupsd cannot start, started() is false and whyNot() says why.
 class PrivateScheduler {
   public:
@@ -39,6 +40,10 @@ class PrivateScheduler {
     QString lastError() const { return lastError_; }
     // A queue, enabled and accepting jobs.
     bool addQueue(const QString& name);
+    // A raw queue (documents reach the device as sent) whose device is the file `device`.
+    bool addRawQueue(const QString& name, const QString& device);
+    // The documents of the jobs the scheduler took, oldest first; kept after printing.
+    QStringList jobDocuments() const;
     // Sets printer-state-reasons as a printer's backend reports them ("media-empty-error"); none clears them.
     bool setStateReasons(const QString& queue, const QStringList& reasons);
     // The scheduler stops answering without closing its socket, as a hung cupsd does; thaw() resumes it.
@@ -66,6 +71,8 @@ class SilentScheduler {
 
     bool listening() const { return socket_ >= 0; }
     QString server() const;
+    // Takes the connections made so far off the queue and counts them.
+    int takeConnections();
 
   private:
     int socket_ = -1;

@@ -14,6 +14,8 @@
 
 using namespace tablino;
 
+Q_DECLARE_METATYPE(tablino::JobOptions)
+
 namespace {
 
 // What an operator may choose in the printer dialog besides the printer: not the defaults.
@@ -23,19 +25,23 @@ PrintTarget::PrinterSetup chosenSetup() {
     return {a5Landscape, QPrinter::DuplexLongSide, QPrinter::GrayScale, 3};
 }
 
-// The printer a job prints on; nullptr for a PDF job.
-const QPrinter* printerOf(const Result<PrintJob>& job) {
-    return job ? dynamic_cast<const QPrinter*>(job.value().device.get()) : nullptr;
+// The set-up checked on a printer's job: its pages are drawn on the chosen paper at the page
+// resolution, and the rest goes with the job to the print service.
+void compareSetUp(const PrintTarget& target, const PrintJob& job, const PrintTarget::PrinterSetup& chosen) {
+    const auto* pages = dynamic_cast<const QPdfWriter*>(job.device.get());
+    QVERIFY(pages);
+    QCOMPARE(pages->pageLayout().pageSize().id(), chosen.pageLayout.pageSize().id());
+    QCOMPARE(pages->pageLayout().orientation(), chosen.pageLayout.orientation());
+    QCOMPARE(pages->resolution(), 300);
+    QVERIFY(job.handOver);
+    QCOMPARE(target.jobOptions(), chosen.jobOptions());
 }
 
-// The set-up checked on a job's printer: where the machine has no such printer, Qt keeps the copies,
-// paper and colour on its stand-in but not the duplex mode.
-void compareSetUp(const QPrinter& printer, const PrintTarget::PrinterSetup& chosen) {
-    QCOMPARE(printer.copyCount(), chosen.copies);
-    QCOMPARE(printer.pageLayout().pageSize().id(), chosen.pageLayout.pageSize().id());
-    QCOMPARE(printer.pageLayout().orientation(), chosen.pageLayout.orientation());
-    QCOMPARE(printer.colorMode(), chosen.colourMode);
-    QCOMPARE(printer.resolution(), 300);
+JobOptions options(std::initializer_list<std::pair<const char*, const char*>> list) {
+    JobOptions result;
+    for (const auto& [name, value] : list)
+        result.append({QByteArray(name), QByteArray(value)});
+    return result;
 }
 
 } // namespace
@@ -60,11 +66,54 @@ class TestPrintTarget : public QObject {
             QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
             QCOMPARE(job.value().where, QStringLiteral("stampante tablino-prova"));
             QVERIFY(!job.value().reservedFile);
-            const QPrinter* printer = printerOf(job);
-            QVERIFY(printer);
-            compareSetUp(*printer, chosen);
+            QVERIFY(!job.value().pdfFile.startsWith(station_->folder()));
+            compareSetUp(*target_, job.value(), chosen);
         }
         QVERIFY(pdfFiles(QDir(station_->folder()).filePath(QStringLiteral("stampe"))).isEmpty());
+    }
+
+    // The set-up as the print service reads it.
+    void setUpAsJobOptions_data() {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("duplex");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<JobOptions>("expected");
+        QTest::newRow("the dialog's defaults")
+            << 1 << int(QPrinter::DuplexNone) << int(QPrinter::Color) << int(QPageSize::A4)
+            << options({{"copies", "1"},
+                        {"sides", "one-sided"},
+                        {"print-color-mode", "color"},
+                        {"media", "iso_a4_210x297mm"}});
+        QTest::newRow("three grey copies on both sides of A5")
+            << 3 << int(QPrinter::DuplexLongSide) << int(QPrinter::GrayScale) << int(QPageSize::A5)
+            << options({{"copies", "3"},
+                        {"sides", "two-sided-long-edge"},
+                        {"print-color-mode", "monochrome"},
+                        {"media", "iso_a5_148x210mm"}});
+        QTest::newRow("turned on the short side, letter")
+            << 1 << int(QPrinter::DuplexShortSide) << int(QPrinter::Color) << int(QPageSize::Letter)
+            << options({{"copies", "1"},
+                        {"sides", "two-sided-short-edge"},
+                        {"print-color-mode", "color"},
+                        {"media", "na_letter_8.5x11in"}});
+        QTest::newRow("the printer's own duplex, a paper without a name")
+            << 2 << int(QPrinter::DuplexAuto) << int(QPrinter::Color) << int(QPageSize::Custom)
+            << options(
+                   {{"copies", "2"}, {"print-color-mode", "color"}, {"media", "custom_tablino_100x150mm"}});
+    }
+    void setUpAsJobOptions() {
+        QFETCH(int, copies);
+        QFETCH(int, duplex);
+        QFETCH(int, colour);
+        QFETCH(int, paper);
+        const QPageSize size = paper == QPageSize::Custom ? QPageSize(QSizeF(100, 150), QPageSize::Millimeter,
+                                                                      QString(), QPageSize::ExactMatch)
+                                                          : QPageSize(QPageSize::PageSizeId(paper));
+        const PrintTarget::PrinterSetup setup{QPageLayout(size, QPageLayout::Portrait, QMarginsF()),
+                                              QPrinter::DuplexMode(duplex), QPrinter::ColorMode(colour),
+                                              copies};
+        QTEST(setup.jobOptions(), "expected");
     }
 
     void setUpIsReadFromTheDialogsPrinter() {
@@ -87,13 +136,11 @@ class TestPrintTarget : public QObject {
         QPrinter chosen(printers.constFirst(), QPrinter::HighResolution);
         chosenSetup().applyTo(chosen);
         target_->adopt(chosen);
+        QCOMPARE(target_->printerName(), printers.constFirst().printerName());
         for (qint32 number : {1, 2}) {
             const Result<PrintJob> job = target_->newJob(number, JobKind::Rally);
-            const QPrinter* printer = printerOf(job);
-            QVERIFY(printer);
-            QCOMPARE(printer->printerName(), printers.constFirst().printerName());
-            compareSetUp(*printer, PrintTarget::PrinterSetup::of(chosen));
-            QCOMPARE(printer->duplex(), chosen.duplex());
+            QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
+            compareSetUp(*target_, job.value(), PrintTarget::PrinterSetup::of(chosen));
         }
     }
 
@@ -106,7 +153,7 @@ class TestPrintTarget : public QObject {
         target_->adopt(toFile);
         const Result<PrintJob> job = target_->newJob(4, JobKind::Plain);
         QVERIFY(job.ok());
-        QVERIFY(!printerOf(job));
+        QVERIFY(!job.value().handOver);
         QCOMPARE(job.value().where,
                  QDir(station_->folder()).filePath(QStringLiteral("scelta/x-00000004-TESTO.pdf")));
         QCOMPARE(job.value().device->pageLayout().pageSize().id(), QPageSize::A4);

@@ -84,4 +84,13 @@ LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const
             decision == Decision::TextGivenUp ? problem : QStringLiteral("non stampato")};
 }
 
+LogEntry printerLogEntry(const QString& printer, const QString& text) {
+    LogEntry entry;
+    entry.when = QDateTime::currentDateTime();
+    entry.event = QStringLiteral("stampante");
+    entry.where = QStringLiteral("stampante %1").arg(printer);
+    entry.outcome = text;
+    return entry;
+}
+
 } // namespace tablino

@@ -15,6 +15,8 @@ LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route 
                      const Dispatched& outcome);
 // The line for a record the cycle examined and did not print; `problem` is what the status line said.
 LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const QString& problem);
+// The line for what the print service says about the printer's queue, as the status line said it.
+LogEntry printerLogEntry(const QString& printer, const QString& text);
 // The log's event for a job by where it came from.
 QString jobEvent(JobSource source);
 

@@ -2,6 +2,7 @@
 
 #include "controltable.h"
 #include "logentries.h"
+#include "printerhealth.h"
 #include "settingsdialog.h"
 #include "station.h"
 #include "station/cyclestate.h"
@@ -137,7 +138,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , station_(station)
     , cycleTimer_(new QTimer(this))
     , cycle_(station.edition)
-    , dispatcher_(station, this) {
+    , dispatcher_(station, this)
+    , printerHealth_(new PrinterHealth(this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
     createControls(this, controls_, labels);
@@ -152,6 +154,7 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     connect(controls_.settingsButton, &QPushButton::clicked, this, &MainWindow::openSettings);
     connect(controls_.reprintButton, &QPushButton::clicked, this, &MainWindow::reprint);
     connect(controls_.finishButton, &QPushButton::clicked, this, &MainWindow::finish);
+    connect(printerHealth_, &PrinterHealth::changed, this, &MainWindow::showPrinterHealth);
 
     QWidget* tabOrder[] = {controls_.destinationsEdit, controls_.finishButton,     controls_.settingsButton,
                            controls_.headerLinesEdit,  controls_.startPauseButton, controls_.reprintButton,
@@ -192,6 +195,8 @@ void MainWindow::startUp(const StartOptions& options) {
         problems << started;
     if (!cycleStarted_)
         problems.last() += QStringLiteral(": riprovo al prossimo ciclo");
+    if (const QString printer = station_.printTarget.systemPrinterProblem(); !printer.isEmpty())
+        problems << printer + QStringLiteral(": stampante di sistema sconosciuta, la richiedo a ogni stampa");
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("; ")));
     updateStatusToolTip();
@@ -244,6 +249,7 @@ void MainWindow::runCycle() {
     if (!logged)
         status << logged.errorMessage();
     showStatus(status.join(QStringLiteral("; ")));
+    watchPrinter(result.route == Route::None ? WatchOccasion::Tick : WatchOccasion::JobEnded);
 }
 
 QString MainWindow::startCycle() {
@@ -291,10 +297,21 @@ void MainWindow::openSettings() {
     dialog.exec();
     if (!dialog.problem().isEmpty())
         showStatus(dialog.problem());
-    QPrintDialog printDialog(&printerChoice_, this);
+    choosePrinter();
+}
+
+void MainWindow::choosePrinter() {
+    const PrinterList system = discoverPrinters();
+    if (!system.failure.isEmpty() && !system.noScheduler)
+        return showStatus(QStringLiteral("Scelta della stampante non aperta: %1").arg(system.failure));
+    if (!station_.printTarget.systemPrinterProblem().isEmpty())
+        station_.printTarget.useSystemPrinter(system);
+    if (!printerChoice_)
+        printerChoice_ = std::make_unique<QPrinter>();
+    QPrintDialog printDialog(printerChoice_.get(), this);
     if (printDialog.exec() != QDialog::Accepted)
         return;
-    station_.printTarget.adopt(printerChoice_);
+    station_.printTarget.adopt(*printerChoice_);
     showStatus(QStringLiteral("Stampe da ora in poi: %1").arg(station_.printTarget.describe()));
 }
 
@@ -332,6 +349,7 @@ void MainWindow::reprint() {
         !logged)
         said += QStringLiteral("; ") + logged.errorMessage();
     showStatus(said);
+    watchPrinter(WatchOccasion::JobEnded);
     if (!outcome.failures.isEmpty())
         reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
 }
@@ -411,6 +429,19 @@ void MainWindow::checkStationFolder() {
 void MainWindow::reportReprintFailure(const QString& reason) {
     showStatus(QStringLiteral("Ristampa non riuscita: ") + reason);
     showErrorBox(this, QStringLiteral("Si è verificato un errore, verifica i dati!"), reason);
+}
+
+void MainWindow::watchPrinter(WatchOccasion occasion) {
+    // PDF files have no queue to watch.
+    if (const QString printer = station_.printTarget.printerName(); !printer.isEmpty())
+        printerHealth_->check(printer, occasion);
+}
+
+void MainWindow::showPrinterHealth(const QString& printer, const QString& text) {
+    QString said = text;
+    if (const Status logged = appendToLog(station_.folder, printerLogEntry(printer, text)); !logged)
+        said += QStringLiteral("; ") + logged.errorMessage();
+    showStatus(said);
 }
 
 PlainFields MainWindow::plainFields() const {

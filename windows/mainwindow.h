@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,7 +19,9 @@ class QTimer;
 
 namespace tablino {
 
+class PrinterHealth;
 struct Station;
+enum class WatchOccasion;
 
 // The main window: shows what the server cycle does, holds the live destinations, header-lines and
 // margin fields, and carries start/pause, "Impostazioni", "Ristampa" and "Fine". Its cycle timer runs
@@ -81,6 +84,12 @@ class MainWindow : public QWidget {
     // Says when NODARIA's message directory is missing from the station folder, and when it appears.
     void checkStationFolder();
     void reportReprintFailure(const QString& reason);
+    // Asks about the printer's queue when the jobs go to one; the answer comes later.
+    void watchPrinter(WatchOccasion occasion);
+    void showPrinterHealth(const QString& printer, const QString& text);
+    // Opens the printer-selection dialog only when the print service answers, since the dialog
+    // would hang with it.
+    void choosePrinter();
     PlainFields plainFields() const;
 
     Station& station_;
@@ -90,8 +99,10 @@ class MainWindow : public QWidget {
     Dispatcher dispatcher_;
     QElapsedTimer clock_;
     std::function<qint64()> nowMs_ = [this] { return clock_.elapsed(); };
-    // The printer-selection dialog starts from the last choice.
-    QPrinter printerChoice_;
+    PrinterHealth* const printerHealth_;
+    // The printer-selection dialog starts from the last choice; made when it first opens, since a
+    // printer object asks the print service for its default.
+    std::unique_ptr<QPrinter> printerChoice_;
     // A tick or a reprint is running (a modal window of theirs may be open): ticks that fall due
     // meanwhile are skipped, since both write the one Current message.
     bool busy_ = false;

@@ -1,0 +1,330 @@
+#include "cupsfixture.h"
+#include "fixtures.h"
+#include "station/reprint.h"
+#include "station/stationlog.h"
+#include "uitesting.h"
+#include "windows/dispatcher.h"
+#include "windows/mainwindow.h"
+#include "windows/settingsdialog.h"
+#include "windows/station.h"
+
+#include <cups/cups.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tablino;
+
+namespace {
+
+const QString queue = QStringLiteral("Tablino");
+
+QString statusText(const MainWindow& form) {
+    return control<QLabel>(form, "statusLine")->text().mid(9);
+}
+
+QByteArray logText(const QString& stationFolder) {
+    QFile log(QDir(stationFolder).filePath(stationLogPath));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// A plain message long enough for two listing pages.
+OutgoingMessage longPlainMessage(qint32 number) {
+    OutgoingMessage message = sampleMessage(SampleKind::Plain);
+    message.number = number;
+    message.destination = QStringLiteral("ALL");
+    QStringList lines;
+    for (int line = 1; line <= 100; ++line)
+        lines << QStringLiteral("Riga %1 del bollettino").arg(line, 3, 10, QLatin1Char('0'));
+    message.text = lines.join(QLatin1Char('\n'));
+    return message;
+}
+
+OutgoingMessage numbered(SampleKind kind, qint32 number) {
+    OutgoingMessage message = sampleMessage(kind);
+    message.number = number;
+    return message;
+}
+
+// The job's attributes as the scheduler keeps them: name and first value.
+QMap<QByteArray, QByteArray> jobAttributes(int jobId) {
+    QMap<QByteArray, QByteArray> found;
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
+    if (!http)
+        return found;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 "ipp://localhost/printers/Tablino");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute;
+         attribute = ippNextAttribute(response)) {
+        if (!ippGetName(attribute))
+            continue;
+        char value[256];
+        ippAttributeString(attribute, value, sizeof value);
+        found.insert(ippGetName(attribute), value);
+    }
+    ippDelete(response);
+    httpClose(http);
+    return found;
+}
+
+enum class QueueFault { Paused, Rejecting, OutOfPaper };
+
+} // namespace
+
+Q_DECLARE_METATYPE(QueueFault)
+
+// The program's printing path against a CUPS scheduler of the test's own, and against one that never
+// answers.
+class CupsPrintingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void jobsReachTheQueue();
+    void setUpReachesTheJob();
+    void queueFaultsReachTheStatusLine_data();
+    void queueFaultsReachTheStatusLine();
+    void hungScheduler();
+    void pageRendererNeverAsksTheScheduler();
+
+  private:
+    std::unique_ptr<PrivateScheduler> scheduler;
+    std::unique_ptr<CupsClientScope> client;
+    QTemporaryDir devices;
+};
+
+#define REQUIRE_SCHEDULER()                                                                                  \
+    if (!scheduler->started())                                                                               \
+    QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: %1").arg(scheduler->whyNot())))
+
+void CupsPrintingTest::initTestCase() {
+    scheduler = std::make_unique<PrivateScheduler>();
+    if (!scheduler->started())
+        return;
+    QVERIFY2(scheduler->addRawQueue(queue, devices.filePath(QStringLiteral("stampante"))),
+             qPrintable(scheduler->lastError()));
+    QVERIFY2(scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}),
+             qPrintable(scheduler->lastError()));
+}
+
+void CupsPrintingTest::cleanup() {
+    closeAllWindows();
+    client.reset();
+    if (!scheduler->started())
+        return;
+    QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
+    QVERIFY(scheduler->setStateReasons(queue, {}));
+    QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
+    QVERIFY(scheduler->run(QStringLiteral("cupsaccept"), {queue}));
+}
+
+void CupsPrintingTest::cleanupTestCase() {
+    scheduler.reset();
+}
+
+// A PROCIV form, a RALLY sheet and a two-page plain message printed as the reprint prints them: the
+// only printer is found at start-up, and each reaches the queue as one PDF document of its pages.
+void CupsPrintingTest::jobsReachTheQueue() {
+    REQUIRE_SCHEDULER();
+    REQUIRE_PDF_TEXT();
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    fixture.append(numbered(SampleKind::Prociv, 101));
+    fixture.append(numbered(SampleKind::Rally, 102));
+    fixture.append(longPlainMessage(103));
+    Station station(Edition::Main, fixture.folder());
+    QVERIFY2(station.printTarget.systemPrinterProblem().isEmpty(),
+             qPrintable(station.printTarget.systemPrinterProblem()));
+    QCOMPARE(station.printTarget.describe(), QStringLiteral("stampante Tablino"));
+    Dispatcher dispatcher(station, nullptr);
+    const QStringList before = scheduler->jobDocuments();
+
+    const struct {
+        qint32 number;
+        int pages;
+        QString text;
+    } jobs[] = {{101, 1, QStringLiteral("MODULO MESSAGGIO")},
+                {102, 1, QStringLiteral("Cronometristi")},
+                {103, 2, QStringLiteral("Riga 100 del bollettino")}};
+    for (const auto& job : jobs) {
+        QVERIFY(lookUpForReprint(fixture.folder(), job.number, station.current).ok());
+        const Route route = reprintRoute(station.current.destination, Edition::Main);
+        const Dispatched outcome = dispatcher.dispatch(route, Handover::Reprint, false, {"3", "0"});
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+        QCOMPARE(outcome.where, QStringLiteral("stampante Tablino"));
+    }
+    QVERIFY(pdfFiles(fixture.pdfFolder()).isEmpty());
+
+    QStringList documents = scheduler->jobDocuments();
+    for (const QString& old : before)
+        documents.removeOne(old);
+    QCOMPARE(documents.size(), 3);
+    for (int index = 0; index < 3; ++index) {
+        const QStringList pages = pdfText(documents[index]).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), jobs[index].pages);
+        QVERIFY2(pages.join(QString()).contains(jobs[index].text), qPrintable(documents[index]));
+    }
+    QVERIFY(
+        scheduler->run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), queue}));
+}
+
+// The set-up chosen in the printer dialog reaches the scheduler as the job's attributes.
+void CupsPrintingTest::setUpReachesTheJob() {
+    REQUIRE_SCHEDULER();
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    Station station = fixture.stationWithMessage(SampleKind::Prociv, Edition::Main, 104);
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                         QPageLayout::Millimeter);
+    station.printTarget.usePrinter(queue, {a5, QPrinter::DuplexLongSide, QPrinter::GrayScale, 2});
+    cupsSetServer(nullptr); // this thread asks the scheduler below
+    const int lastJob = [] {
+        cups_job_t* list = nullptr;
+        const int count = cupsGetJobs(&list, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        int highest = 0;
+        for (int index = 0; index < count; ++index)
+            highest = std::max(highest, list[index].id);
+        cupsFreeJobs(count, list);
+        return highest;
+    }();
+    Dispatcher dispatcher(station, nullptr);
+    const Dispatched outcome = dispatcher.dispatch(Route::Prociv, Handover::Reprint, false, {"3", "0"});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    const QMap<QByteArray, QByteArray> attributes = jobAttributes(lastJob + 1);
+    QCOMPARE(attributes.value("copies"), QByteArray("2"));
+    QCOMPARE(attributes.value("sides"), QByteArray("two-sided-long-edge"));
+    QCOMPARE(attributes.value("print-color-mode"), QByteArray("monochrome"));
+    QCOMPARE(attributes.value("media"), QByteArray("iso_a5_148x210mm"));
+    QCOMPARE(attributes.value("job-name"), QByteArray("TABLINO 00000104-PROCIV"));
+}
+
+void CupsPrintingTest::queueFaultsReachTheStatusLine_data() {
+    QTest::addColumn<QueueFault>("fault");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("paused, our job waiting")
+        << QueueFault::Paused << QStringLiteral("Stampante «Tablino» in pausa: 1 stampa in attesa");
+    QTest::newRow("refusing jobs") << QueueFault::Rejecting
+                                   << QStringLiteral("Stampante «Tablino» non accetta stampe");
+    QTest::newRow("out of paper") << QueueFault::OutOfPaper
+                                  << QStringLiteral("Stampante «Tablino» carta esaurita");
+}
+
+// The main window learns the queue's state after a job or at a tick, says it in the status line and
+// the station log, and says when the queue is ready again.
+void CupsPrintingTest::queueFaultsReachTheStatusLine() {
+    REQUIRE_SCHEDULER();
+    QFETCH(QueueFault, fault);
+    QFETCH(QString, problem);
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+    Station station(Edition::Main, fixture.folder());
+    MainWindow form(station);
+    switch (fault) {
+    case QueueFault::Paused:
+        QVERIFY(scheduler->run(QStringLiteral("cupsdisable"), {queue}));
+        // Accepted and kept waiting: printed as far as TABLINO can tell, and the queue says why not yet.
+        fixture.append(numbered(SampleKind::Prociv, 0));
+        form.runCycle();
+        QVERIFY2(statusText(form).contains(QStringLiteral("stampato su stampante Tablino")),
+                 qPrintable(statusText(form)));
+        break;
+    case QueueFault::Rejecting:
+        QVERIFY(scheduler->run(QStringLiteral("cupsreject"), {queue}));
+        form.runCycle();
+        break;
+    case QueueFault::OutOfPaper:
+        QVERIFY(scheduler->setStateReasons(queue, {QStringLiteral("media-empty-error")}));
+        form.runCycle();
+        break;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(form), problem, 10000);
+    QVERIFY2(logText(fixture.folder()).contains(problem.toUtf8()), logText(fixture.folder()).constData());
+
+    QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
+    QVERIFY(scheduler->setStateReasons(queue, {}));
+    QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
+    QVERIFY(scheduler->run(QStringLiteral("cupsaccept"), {queue}));
+    fixture.append(numbered(SampleKind::Prociv, 0));
+    form.runCycle(); // a job: the queue is asked again at once
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(form), QStringLiteral("Stampante «Tablino» di nuovo pronta"), 10000);
+}
+
+// A scheduler that takes the connection and never answers: the window opens and names the problem,
+// a job fails and goes to the retry list, the printer dialog is not opened.
+void CupsPrintingTest::hungScheduler() {
+    SilentScheduler silent;
+    QVERIFY(silent.listening());
+    client = std::make_unique<CupsClientScope>(silent.server());
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+
+    QElapsedTimer opening;
+    opening.start();
+    Station station(Edition::Main, fixture.folder());
+    MainWindow form(station);
+    form.show();
+    qInfo("main window shown %lld ms after start with a scheduler that does not answer", opening.elapsed());
+    const QString unanswered = QStringLiteral("il servizio di stampa CUPS non ha risposto entro 3 s");
+    QVERIFY2(statusText(form).contains(unanswered), qPrintable(statusText(form)));
+    QVERIFY2(statusText(form).contains(QStringLiteral("stampante di sistema sconosciuta")),
+             qPrintable(statusText(form)));
+
+    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    QElapsedTimer tick;
+    tick.start();
+    form.runCycle();
+    qInfo("a tick with a job took %lld ms", tick.elapsed());
+    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1 non stampato: ").arg(number)),
+             qPrintable(statusText(form)));
+    QVERIFY2(statusText(form).contains(unanswered), qPrintable(statusText(form)));
+    QCOMPARE(form.cycle().retries().entries().size(), 1);
+    QVERIFY(!logText(fixture.folder()).contains("\"stampato\""));
+    QVERIFY(pdfFiles(fixture.pdfFolder()).isEmpty());
+
+    WhenModal<SettingsDialog> settings([](SettingsDialog* dialog) { dialog->close(); });
+    WhenModal<QPrintDialog> printers([](QPrintDialog* dialog) { dialog->reject(); });
+    control<QPushButton>(form, "settingsButton")->click();
+    QVERIFY(settings.answered());
+    QVERIFY(!printers.answered());
+    QVERIFY2(statusText(form).startsWith(QStringLiteral("Scelta della stampante non aperta: ")),
+             qPrintable(statusText(form)));
+    QVERIFY(statusText(form).contains(unanswered));
+}
+
+// tablino-render draws PDF files only: with a scheduler that never answers it finishes and never
+// connects to it.
+void CupsPrintingTest::pageRendererNeverAsksTheScheduler() {
+    SilentScheduler silent;
+    QVERIFY(silent.listening());
+    PrintingFixture fixture;
+    fixture.append(numbered(SampleKind::Prociv, 7));
+    QProcess render;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), silent.server());
+    render.setProcessEnvironment(environment);
+    const QString output = fixture.pdfPath(QStringLiteral("modulo.pdf"));
+    render.start(QStringLiteral(TABLINO_RENDER_PROGRAM),
+                 {QStringLiteral("prociv"),
+                  QDir(fixture.folder()).filePath(QStringLiteral("mail/00000007.MES")), output});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    QVERIFY(QFileInfo(output).size() > 0);
+    QCOMPARE(silent.takeConnections(), 0);
+}
+
+QTEST_MAIN(CupsPrintingTest)
+#include "test_cupsprinting.moc"
