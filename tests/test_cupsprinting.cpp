@@ -97,6 +97,7 @@ class CupsPrintingTest : public QObject {
     void setUpReachesTheJob();
     void queueFaultsReachTheStatusLine_data();
     void queueFaultsReachTheStatusLine();
+    void schedulerHangsAtTheJob();
     void hungScheduler();
     void pageRendererNeverAsksTheScheduler();
 
@@ -261,6 +262,32 @@ void CupsPrintingTest::queueFaultsReachTheStatusLine() {
     fixture.append(numbered(SampleKind::Prociv, 0));
     form.runCycle(); // a job: the queue is asked again at once
     QTRY_COMPARE_WITH_TIMEOUT(statusText(form), QStringLiteral("Stampante «Tablino» di nuovo pronta"), 10000);
+}
+
+// The printer is known, and the scheduler stops answering when the job is handed to it: the job is
+// not printed and goes to the retry list, and the tick waits no longer than the deadline.
+void CupsPrintingTest::schedulerHangsAtTheJob() {
+    REQUIRE_SCHEDULER();
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+    Station station(Edition::Main, fixture.folder());
+    QCOMPARE(station.printTarget.printerName(), queue);
+    MainWindow form(station);
+    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    scheduler->freeze();
+    QElapsedTimer tick;
+    tick.start();
+    form.runCycle();
+    qInfo("a tick whose job met a frozen scheduler took %lld ms", tick.elapsed());
+    const QString said = statusText(form);
+    scheduler->thaw();
+    QVERIFY2(said.startsWith(
+                 QStringLiteral("Messaggio %1 non stampato: il servizio di stampa CUPS non ha risposto "
+                                "entro 3 s (nuovo tentativo fra ")
+                     .arg(number)),
+             qPrintable(said));
+    QCOMPARE(form.cycle().retries().entries().size(), 1);
 }
 
 // A scheduler that takes the connection and never answers: the window opens and names the problem,
