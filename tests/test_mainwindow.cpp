@@ -155,6 +155,7 @@ class TestMainWindow : public QObject {
                                  static_cast<QWidget*>(control<QCheckBox>(form, "previewCheck")),
                                  static_cast<QWidget*>(control<QPushButton>(form, "startPauseButton"))})
             QVERIFY(control->sizeHint().width() <= control->width());
+        QVERIFY(form.fontMetrics().height() <= control<QLabel>(form, "statusLine")->height());
     }
 
     void startAndPause() {

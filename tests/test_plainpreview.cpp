@@ -112,6 +112,29 @@ class TestPlainPreview : public QObject {
         QCOMPARE(form.result(), cancelled ? int(QDialog::Rejected) : int(QDialog::Accepted));
     }
 
+    // A 14-point system font: the buttons' captions and the header's line show whole.
+    void fitsALargeSystemFont() {
+        fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
+        const QFont systemFont = QApplication::font();
+        QFont large = systemFont;
+        large.setPointSizeF(14);
+        QApplication::setFont(large);
+        PlainPreviewDialog form(station_->folder, station_->current);
+        QApplication::setFont(systemFont);
+        QVERIFY(form.font().pointSizeF() < 14);
+        // At the usual size nothing shrinks.
+        PlainPreviewDialog usual(station_->folder, station_->current);
+        QCOMPARE(usual.font().pointSizeF(), systemFont.pointSizeF());
+        for (const char* name : {"printButton", "cancelButton", "zoomOutButton", "zoomInButton"}) {
+            auto* button = control<QPushButton>(form, name);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
+            QVERIFY2(button->fontMetrics().height() <= button->height(), name);
+        }
+        auto* header = control<QLabel>(form, "headerLabel");
+        QVERIFY(header->fontMetrics().height() <= header->height());
+        QCOMPARE(control<QListWidget>(form, "linesList")->font().pointSize(), 10);
+    }
+
     void unreadableTextShowsAnEmptyListAndSaysWhy() {
         PlainPreviewDialog form(station_->folder, station_->current);
         QCOMPARE(control<QListWidget>(form, "linesList")->count(), 0);

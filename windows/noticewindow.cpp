@@ -49,6 +49,8 @@ NoticeWindow::NoticeWindow(const NoticeLayout& layout, QWidget* parent)
 void NoticeWindow::showMessage(qint32 number, const QString& title) {
     if (progressLabel_)
         progressLabel_->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(number));
+    // The title comes after: it is shortened to fit, not fitted.
+    fitFontToCaptions(this);
     if (titleLabel_)
         titleLabel_->setText(upToFirstNul(title));
 }

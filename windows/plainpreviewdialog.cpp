@@ -80,7 +80,6 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
     readProblemLabel_->hide();
 
     linesList_->setFont(listFont());
-    controls_.headerLabel->setText(headerLine(message));
 
     const Result<TextLines> text = readMessageText(stationFolder, message);
     if (text) {
@@ -90,7 +89,6 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
         readProblem_ = text.errorMessage();
     }
     if (!readProblem_.isEmpty()) {
-        readProblemLabel_->setText(readProblem_);
         readProblemLabel_->show();
     }
 
@@ -112,6 +110,10 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
     controls_.printButton->setDefault(true);
     controls_.printButton->setFocus();
     applyLayout();
+    // The buttons' captions and a line of the header fit; then the texts from the message go in.
+    fitFontToCaptions(this);
+    controls_.headerLabel->setText(headerLine(message));
+    readProblemLabel_->setText(readProblem_);
 }
 
 void PlainPreviewDialog::keyPressEvent(QKeyEvent* event) {

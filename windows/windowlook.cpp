@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 namespace tablino {
@@ -35,13 +36,24 @@ QPixmap drawn(int size, void (*draw)(QPainter&)) {
     return pixmap;
 }
 
-// Whether the caption of every label, check box and button shows whole in the window's font.
+// The width a control's caption needs. A button's size hint has a floor of its own (80 px in Qt's
+// styles) that says nothing about its caption: its text and margins are what must fit.
+int captionWidth(const QWidget* control) {
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        return button->fontMetrics().horizontalAdvance(button->text()) +
+               button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return control->sizeHint().width();
+}
+
+// Whether the caption of every label, check box and button shows whole in the window's font: as
+// wide as it needs and a line of the font high.
 bool captionsFit(const QWidget* window) {
     for (const QWidget* control : window->findChildren<QWidget*>()) {
         const bool captioned = qobject_cast<const QLabel*>(control) ||
                                qobject_cast<const QCheckBox*>(control) ||
                                qobject_cast<const QPushButton*>(control);
-        if (captioned && control->sizeHint().width() > control->width())
+        if (captioned &&
+            (captionWidth(control) > control->width() || control->fontMetrics().height() > control->height()))
             return false;
     }
     return true;

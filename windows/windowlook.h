@@ -8,7 +8,7 @@ class QWidget;
 namespace tablino {
 
 // Keeps the platform's dialog font, a little smaller where needed, so that every caption the window
-// shows when it is built (labels, check boxes, buttons) fits its fixed control.
+// shows when it is built (labels, check boxes, buttons) fits its fixed control, in width and height.
 void fitFontToCaptions(QWidget* window);
 
 // The light grey of TABLINO's windows and notices.
