@@ -1,8 +1,8 @@
+#include "drawing/pagerender.h"
+#include "drawing/textline.h"
 #include "fixtures.h"
 #include "station/stationwriter.h"
 #include "station/text1252.h"
-#include "drawing/textline.h"
-#include "drawing/pagerender.h"
 
 #include <QPainter>
 
