@@ -44,14 +44,18 @@ Submission submit(const QString& printer, const QString& file, const QString& ti
         result.failure = connection.failed() ? connection.failure() : lastErrorClause();
         return result;
     }
-    bool sent = cupsStartDocument(connection.http(), queue.constData(), job, title.toUtf8().constData(),
+    // A job created after the caller stopped waiting gets no document: it is reported unprinted and
+    // will be tried again, so it must never print.
+    bool sent = !connection.failed() &&
+                cupsStartDocument(connection.http(), queue.constData(), job, title.toUtf8().constData(),
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     while (sent && !pdf.atEnd()) {
         const QByteArray chunk = pdf.read(64 * 1024);
         sent = !chunk.isEmpty() && cupsWriteRequestData(connection.http(), chunk.constData(),
                                                         size_t(chunk.size())) == HTTP_STATUS_CONTINUE;
     }
-    const bool finished = cupsFinishDocument(connection.http(), queue.constData()) == IPP_STATUS_OK;
+    const bool finished = sent && !connection.failed() &&
+                          cupsFinishDocument(connection.http(), queue.constData()) == IPP_STATUS_OK;
     if (sent && finished && !connection.failed()) {
         result.jobId = job;
         return result;

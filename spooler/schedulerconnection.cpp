@@ -86,7 +86,9 @@ QString SchedulerConnection::refusedClause() {
 }
 
 bool SchedulerConnection::failed() {
-    if (gaveUp_)
+    // libcups may connect again and repeat a request after a wait it gave up: what comes after the
+    // deadline comes too late for the caller, who has stopped waiting.
+    if (gaveUp_ || std::chrono::steady_clock::now() >= giveUpAt_)
         failure_ = unansweredClause(deadline_);
     return !failure_.isEmpty();
 }

@@ -42,8 +42,8 @@ class SchedulerConnection {
 
     // Set after a failed connection or question.
     QString failure() const { return failure_; }
-    // True once connecting or a question failed, or libcups, using the connection on its own
-    // (cupsGetDests2), gave up at the deadline.
+    // True once connecting or a question failed, the deadline has passed, or libcups, using the
+    // connection on its own (cupsGetDests2), gave up at the deadline.
     bool failed();
 
     static QString unansweredClause(std::chrono::milliseconds deadline);
