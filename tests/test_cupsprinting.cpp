@@ -99,6 +99,8 @@ class CupsPrintingTest : public QObject {
     void queueFaultsReachTheStatusLine();
     void schedulerHangsAtTheJob();
     void hungScheduler();
+    void printerFoundOnceTheSchedulerAnswers();
+    void noSchedulerMeansPdfFiles();
     void pageRendererNeverAsksTheScheduler();
 
   private:
@@ -330,6 +332,37 @@ void CupsPrintingTest::hungScheduler() {
     QVERIFY2(statusText(form).startsWith(QStringLiteral("Scelta della stampante non aperta: ")),
              qPrintable(statusText(form)));
     QVERIFY(statusText(form).contains(unanswered));
+}
+
+// A printer not known at start-up is asked for again by the next job, which prints on it once the
+// scheduler answers.
+void CupsPrintingTest::printerFoundOnceTheSchedulerAnswers() {
+    REQUIRE_SCHEDULER();
+    SilentScheduler silent;
+    QVERIFY(silent.listening());
+    PrintingFixture fixture;
+    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    client = std::make_unique<CupsClientScope>(silent.server());
+    Station station(Edition::Main, fixture.folder());
+    QVERIFY(!station.printTarget.systemPrinterProblem().isEmpty());
+    client.reset(); // the silent scheduler's scope gives the old environment back first
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    QVERIFY(lookUpForReprint(fixture.folder(), number, station.current).ok());
+    Dispatcher dispatcher(station, nullptr);
+    const Dispatched outcome = dispatcher.dispatch(Route::Prociv, Handover::Reprint, false, {"3", "0"});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    QCOMPARE(outcome.where, QStringLiteral("stampante Tablino"));
+    QCOMPARE(station.printTarget.systemPrinterProblem(), QString());
+}
+
+// Where no scheduler runs at all the machine has no printer: PDF files, and nothing to report.
+void CupsPrintingTest::noSchedulerMeansPdfFiles() {
+    client = std::make_unique<CupsClientScope>(absentScheduler());
+    PrintingFixture fixture;
+    Station station(Edition::Main, fixture.folder());
+    QCOMPARE(station.printTarget.systemPrinterProblem(), QString());
+    QCOMPARE(station.printTarget.printerName(), QString());
+    QVERIFY(station.printTarget.describe().startsWith(QStringLiteral("file PDF in ")));
 }
 
 // tablino-render draws PDF files only: with a scheduler that never answers it finishes and never
