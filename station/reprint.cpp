@@ -12,6 +12,32 @@ std::optional<qint32> parseMessageNumber(const QString& answer) {
     return number;
 }
 
+Result<QList<ReprintChoice>> recentMessages(const QString& stationFolder, int count) {
+    MessageDirectory directory(stationFolder);
+    if (!directory.opened())
+        return directory.opened().failure();
+    QList<ReprintChoice> choices;
+    const qint64 newest = directory.wholeRecords();
+    for (qint64 k = newest; k >= 1 && k > newest - count; --k) {
+        const Result<DirectoryRecord> read = directory.record(k);
+        if (!read)
+            return read.failure();
+        const DirectoryRecord& record = read.value();
+        choices.append(
+            {record.number, QStringLiteral("%1 · %2 → %3 · %4")
+                                .arg(QString::number(record.number), upToFirstNul(record.sender),
+                                     upToFirstNul(record.destination), upToFirstNul(record.title))});
+    }
+    return choices;
+}
+
+std::optional<qint32> reprintNumber(const QString& answer, const QList<ReprintChoice>& choices) {
+    for (const ReprintChoice& choice : choices)
+        if (choice.label == answer)
+            return choice.number;
+    return parseMessageNumber(answer);
+}
+
 Status lookUpForReprint(const QString& stationFolder, qint32 number, CurrentMessage& current) {
     QByteArray last;
     {

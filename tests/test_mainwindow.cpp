@@ -9,6 +9,7 @@
 #include "windows/windowlook.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -347,6 +348,39 @@ class TestMainWindow : public QObject {
 
         REQUIRE_PDF_TEXT();
         QVERIFY(pdfText(fixture_->pdfPath(QStringLiteral("00000042-TESTO.pdf"))).contains("Testo 42"));
+    }
+
+    // The prompt offers the directory's newest messages; choosing one reprints it, and a number typed
+    // into the same field is not completed to an offered line.
+    void reprintFromTheOfferedList() {
+        fixture_->append({11, QStringLiteral("PROCIV"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                          QStringLiteral("Frana"), QStringLiteral("Testo 11")});
+        fixture_->append({12, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IZ1RTC"),
+                          QStringLiteral("Neve"), QStringLiteral("Testo 12")});
+        MainWindow& form = open();
+        QStringList offered;
+        QString typed;
+        QString prefilled;
+        WhenModal<QInputDialog> answer([&](QInputDialog* prompt) {
+            prefilled = prompt->textValue();
+            auto* field = prompt->findChild<QComboBox*>();
+            for (int i = 0; i < field->count(); ++i)
+                offered << field->itemText(i);
+            field->lineEdit()->clear();
+            QTest::keyClicks(field->lineEdit(), QStringLiteral("1"));
+            typed = prompt->textValue();
+            field->setCurrentIndex(1);
+            prompt->accept();
+        });
+        control<QPushButton>(form, "reprintButton")->click();
+        QVERIFY(answer.answered());
+        QCOMPARE(prefilled, QStringLiteral("-"));
+        QCOMPARE(offered, QStringList({QStringLiteral("12 · IZ1RTC → ALL · Neve"),
+                                       QStringLiteral("11 · IW1QXY → PROCIV · Frana")}));
+        QCOMPARE(typed, QStringLiteral("1"));
+        QCOMPARE(control<QLabel>(form, "printedNumberLabel")->text(), QStringLiteral("11"));
+        QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio 11 stampato")),
+                 qPrintable(statusText(form)));
     }
 
     // Every edition loads Qt's Italian texts at start-up: the reprint prompt and the printer dialog

@@ -74,6 +74,70 @@ class TestReprint : public QObject {
         QVERIFY(!lookUpForReprint(station.folder(), 1007, current).ok());
     }
 
+    // The prompt offers the newest whole records, at most 30 of them, each field up to its first NUL.
+    void recentMessages_data() {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("halfRecord");
+        QTest::addColumn<QList<int>>("numbers");
+        const auto newestFirst = [](int newest, int oldest) {
+            QList<int> numbers;
+            for (int number = newest; number >= oldest; --number)
+                numbers << number;
+            return numbers;
+        };
+        QTest::newRow("no directory") << -1 << false << QList<int>();
+        QTest::newRow("empty") << 0 << false << QList<int>();
+        QTest::newRow("three") << 3 << false << QList<int>({1003, 1002, 1001});
+        QTest::newRow("half record at the end") << 3 << true << QList<int>({1003, 1002, 1001});
+        QTest::newRow("thirty") << 30 << false << newestFirst(1030, 1001);
+        QTest::newRow("thirty-five") << 35 << true << newestFirst(1035, 1006);
+    }
+    void recentMessages() {
+        QFETCH(int, records);
+        QFETCH(bool, halfRecord);
+        QFETCH(QList<int>, numbers);
+        StationFixture station;
+        QByteArray bytes;
+        for (int k = 1; k <= records; ++k)
+            bytes +=
+                encodeRecord({1000 + k, QString::fromLatin1("PROCIV\0X", 8), "ITA", QStringLiteral("IW1QXY"),
+                              QString::fromLatin1("Titolo %1\0resto", 15).arg(k)});
+        if (records >= 0)
+            station.appendToDirectory(bytes + (halfRecord ? QByteArray(60, 'x') : QByteArray()));
+        const Result<QList<ReprintChoice>> recent = tablino::recentMessages(station.folder());
+        QVERIFY(recent.ok());
+        QList<int> offered;
+        for (const ReprintChoice& choice : recent.value()) {
+            offered << choice.number;
+            QCOMPARE(choice.label, QStringLiteral("%1 · IW1QXY → PROCIV · Titolo %2")
+                                       .arg(choice.number)
+                                       .arg(choice.number - 1000));
+        }
+        QCOMPARE(offered, numbers);
+    }
+
+    // Choosing an offered line reprints its message; anything else is read as a typed number.
+    void reprintNumber_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("number"); // -1: not a number
+        QTest::newRow("offered line") << QStringLiteral("42 · IW1QXY → PROCIV · Frana") << 42;
+        QTest::newRow("second offered line") << QStringLiteral("7 · IZ1RTC → ALL · 12") << 7;
+        QTest::newRow("typed number") << "0012" << 12;
+        QTest::newRow("edited line") << QStringLiteral("42 · IW1QXY → PROCIV · Fran") << -1;
+        QTest::newRow("not a number") << "abc" << -1;
+    }
+    void reprintNumber() {
+        QFETCH(QString, answer);
+        QFETCH(int, number);
+        const QList<ReprintChoice> choices = {{42, QStringLiteral("42 · IW1QXY → PROCIV · Frana")},
+                                              {7, QStringLiteral("7 · IZ1RTC → ALL · 12")}};
+        const std::optional<qint32> chosen = tablino::reprintNumber(answer, choices);
+        if (number < 0)
+            QVERIFY(!chosen);
+        else
+            QCOMPARE(chosen.value(), number);
+    }
+
     void numberNotInTheDirectory() {
         StationFixture station;
         station.append(QStringLiteral("ALL"));

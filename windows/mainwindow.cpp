@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -322,13 +323,14 @@ void MainWindow::reprint() {
     if (const Status loaded = reloadSettings(station_); !loaded)
         return reportReprintFailure(loaded.errorMessage());
 
-    bool accepted = false;
-    const QString answer = QInputDialog::getText(
-        this, QStringLiteral("Ristampa messaggio"), QStringLiteral("Numero del messaggio da ristampare:"),
-        QLineEdit::Normal, controls_.printedNumberLabel->text(), &accepted);
-    if (!accepted || answer.trimmed().isEmpty())
+    const Result<QList<ReprintChoice>> recent = recentMessages(station_.folder);
+    if (!recent)
+        showStatus(recent.errorMessage());
+    const QList<ReprintChoice> choices = recent.ok() ? recent.value() : QList<ReprintChoice>();
+    const std::optional<QString> answer = askReprintNumber(choices);
+    if (!answer || answer->trimmed().isEmpty())
         return;
-    const std::optional<qint32> number = parseMessageNumber(answer);
+    const std::optional<qint32> number = reprintNumber(*answer, choices);
     if (!number)
         return reportReprintFailure(QStringLiteral("La risposta non è un numero di messaggio intero"));
     const Status found = lookUpForReprint(station_.folder, *number, station_.current);
@@ -352,6 +354,26 @@ void MainWindow::reprint() {
     watchPrinter(WatchOccasion::JobEnded);
     if (!outcome.failures.isEmpty())
         reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
+}
+
+std::optional<QString> MainWindow::askReprintNumber(const QList<ReprintChoice>& choices) {
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(QStringLiteral("Ristampa messaggio"));
+    prompt.setLabelText(QStringLiteral("Numero del messaggio da ristampare:"));
+    QStringList labels;
+    for (const ReprintChoice& choice : choices)
+        labels << choice.label;
+    prompt.setComboBoxItems(labels);
+    prompt.setComboBoxEditable(true);
+    if (auto* field = prompt.findChild<QComboBox*>()) {
+        // A typed number stays as typed: completing it to an offered line would reprint another message.
+        field->setCompleter(nullptr);
+        field->setInsertPolicy(QComboBox::NoInsert);
+    }
+    prompt.setTextValue(controls_.printedNumberLabel->text());
+    if (prompt.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return prompt.textValue();
 }
 
 void MainWindow::finish() {

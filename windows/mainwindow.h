@@ -2,6 +2,7 @@
 
 #include "dispatcher.h"
 #include "startoptions.h"
+#include "station/reprint.h"
 #include "station/servercycle.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -83,6 +85,8 @@ class MainWindow : public QWidget {
     void updateStatusToolTip();
     // Says when NODARIA's message directory is missing from the station folder, and when it appears.
     void checkStationFolder();
+    // The number or offered line the operator gave; nullopt when cancelled.
+    std::optional<QString> askReprintNumber(const QList<ReprintChoice>& choices);
     void reportReprintFailure(const QString& reason);
     // Asks about the printer's queue when the jobs go to one; the answer comes later.
     void watchPrinter(WatchOccasion occasion);
