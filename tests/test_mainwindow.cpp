@@ -110,6 +110,29 @@ class TestMainWindow : public QObject {
                  qPrintable(status->text()));
     }
 
+    // A title longer than its label is cut with "…" and whole in the tooltip; markup in it stays text.
+    void longFieldsAreElidedWithTheirWholeTextInTheTooltip() {
+        const QString title = QStringLiteral("<b>Frana</b> MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+        QCOMPARE(title.size(), 61);
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        fixture_->append({0, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("<b>XYZ"), title,
+                          QStringLiteral("Testo")});
+        form.runCycle();
+        for (const char* name : {"examinedTitleLabel", "printedTitleLabel"}) {
+            const QLabel* label = control<QLabel>(form, name);
+            QVERIFY2(label->text().endsWith(QStringLiteral("…")), qPrintable(label->text()));
+            QVERIFY2(title.startsWith(label->text().chopped(1)), qPrintable(label->text()));
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+            QVERIFY2(label->toolTip().contains(title.toHtmlEscaped()), qPrintable(label->toolTip()));
+            QVERIFY(!label->toolTip().contains(QStringLiteral("<b>")));
+        }
+        // A field that fits is shown whole, its tooltip the same.
+        const QLabel* sender = control<QLabel>(form, "printedSenderLabel");
+        QCOMPARE(sender->text(), QStringLiteral("<b>XYZ"));
+        QVERIFY(sender->toolTip().contains(QStringLiteral("&lt;b&gt;XYZ")));
+    }
+
     void tabOrder() {
         MainWindow& form = open();
         const QList<QWidget*> expected = {

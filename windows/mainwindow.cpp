@@ -132,6 +132,14 @@ void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
     box.exec();
 }
 
+// A field from the network in a label of fixed width: cut with "…" when it does not fit, and whole in
+// the tooltip, escaped since tooltips read markup.
+void showField(QLabel* label, const QString& field) {
+    const QString text = upToFirstNul(field);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+    label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
+}
+
 } // namespace
 
 MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* parent)
@@ -406,18 +414,18 @@ void MainWindow::showTick(const TickResult& result) {
         controls_.newestNumberLabel->setText(QString::number(*result.newestNumber));
     if (const std::optional<ExaminedRecord>& examined = result.examined) {
         controls_.examinedNumberLabel->setText(QString::number(examined->number));
-        controls_.examinedSenderLabel->setText(upToFirstNul(examined->sender));
-        controls_.examinedDestinationLabel->setText(upToFirstNul(examined->destination));
-        controls_.examinedTitleLabel->setText(upToFirstNul(examined->title));
+        showField(controls_.examinedSenderLabel, examined->sender);
+        showField(controls_.examinedDestinationLabel, examined->destination);
+        showField(controls_.examinedTitleLabel, examined->title);
     }
 }
 
 void MainWindow::showPrinted() {
     const CurrentMessage& message = station_.current;
     controls_.printedNumberLabel->setText(QString::number(message.number));
-    controls_.printedSenderLabel->setText(upToFirstNul(message.sender));
-    controls_.printedDestinationLabel->setText(upToFirstNul(message.destination));
-    controls_.printedTitleLabel->setText(upToFirstNul(message.title));
+    showField(controls_.printedSenderLabel, message.sender);
+    showField(controls_.printedDestinationLabel, message.destination);
+    showField(controls_.printedTitleLabel, message.title);
 }
 
 void MainWindow::showStatus(const QString& text) {
