@@ -133,6 +133,53 @@ class TestMainWindow : public QObject {
         QVERIFY(sender->toolTip().contains(QStringLiteral("&lt;b&gt;XYZ")));
     }
 
+    // The status line's tooltip keeps the last 50 events with their times, newest first: a failure
+    // stays findable after later messages overwrite the line.
+    void statusLineKeepsTheLastEvents() {
+        MainWindow& form = open();
+        qint64 now = 0;
+        form.useClock([&] { return now; });
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        fixture_->appendRecordOnly(5, QStringLiteral("ALL"));
+        form.runCycle();
+        form.runCycle();
+        now += ServerCycle::textWaitMs;
+        form.runCycle();
+        const QString lost = QStringLiteral("Testo del messaggio 5 non trovato");
+        QVERIFY2(statusText(form).startsWith(lost), qPrintable(statusText(form)));
+        QLabel* status = control<QLabel>(form, "statusLine");
+        const QRegularExpression timed(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d "));
+        const auto events = [&] {
+            QStringList lines;
+            for (const QString& line : status->toolTip().split(QLatin1Char('\n')))
+                if (timed.match(line).hasMatch())
+                    lines << line;
+            return lines;
+        };
+        // Each time the directory goes and comes back, the line says so.
+        const QString directory = fixture_->folder() + QStringLiteral("/system");
+        const auto moveDirectory = [&] {
+            QVERIFY(QDir().rename(directory, directory + QStringLiteral(".via")));
+            form.runCycle();
+            QVERIFY(QDir().rename(directory + QStringLiteral(".via"), directory));
+            form.runCycle();
+        };
+        for (int i = 0; i < 3; ++i)
+            moveDirectory();
+        QVERIFY2(!status->text().contains(lost), qPrintable(status->text()));
+        QVERIFY(events().size() > 6);
+        QCOMPARE(events().first(), status->text().toHtmlEscaped());
+        QVERIFY2(events().filter(lost).size() == 1, qPrintable(status->toolTip()));
+        // Newest first: the directory came back after it went.
+        QVERIFY2(events().at(0).contains(QStringLiteral("system/nodaria.dms trovata")),
+                 qPrintable(events().at(0)));
+        QVERIFY2(events().at(1).contains(QStringLiteral("non trovata")), qPrintable(events().at(1)));
+        for (int i = 0; i < 30; ++i)
+            moveDirectory();
+        QCOMPARE(events().size(), 50);
+        QVERIFY(events().filter(lost).isEmpty());
+    }
+
     void tabOrder() {
         MainWindow& form = open();
         const QList<QWidget*> expected = {

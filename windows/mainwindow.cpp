@@ -82,6 +82,7 @@ constexpr ControlEntry<Controls, QPushButton> buttons[] = {
 constexpr int windowWidth = 7980;
 constexpr int windowHeight = 3345 + 360;
 constexpr int tickInterval = 5000;
+constexpr int keptStatusEvents = 50;
 
 const QString startCaption = QStringLiteral("Avvia il server");
 const QString pauseCaption = QStringLiteral("Pausa");
@@ -432,15 +433,18 @@ void MainWindow::showStatus(const QString& text) {
     if (text.isEmpty())
         return;
     controls_.statusLine->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+    statusHistory_.prepend(controls_.statusLine->text());
+    if (statusHistory_.size() > keptStatusEvents)
+        statusHistory_.removeLast();
     updateStatusToolTip();
 }
 
 void MainWindow::updateStatusToolTip() {
-    // Where TABLINO runs, and the whole line for when it runs past the window; escaped, since
-    // tooltips read markup.
+    // Where TABLINO runs, and the last events whole, newest first, so that a failure the next message
+    // overwrote can still be read; escaped, since tooltips read markup.
     const QString tip = QStringLiteral("Cartella della stazione: %1\nEdizione: %2\n\n%3")
                             .arg(QDir::toNativeSeparators(station_.folder), editionName(station_.edition),
-                                 controls_.statusLine->text());
+                                 statusHistory_.join(QLatin1Char('\n')));
     controls_.statusLine->setToolTip(
         QStringLiteral("<p style='white-space:pre'>%1</p>").arg(tip.toHtmlEscaped()));
 }

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QPrinter>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -116,6 +117,8 @@ class MainWindow : public QWidget {
     // What the state file holds.
     QByteArray keptState_;
     bool directoryMissing_ = false;
+    // What the status line said, with its time, newest first.
+    QStringList statusHistory_;
 };
 
 } // namespace tablino
