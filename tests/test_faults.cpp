@@ -4,18 +4,26 @@
 
 #include "fixtures.h"
 #include "station/messagedirectory.h"
+#include "station/retrylist.h"
+#include "station/stationlock.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"
+#include "windows/runedition.h"
 #include "windows/station.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -244,7 +252,7 @@ void pdfFolderRoomAgain(FaultRun& run) {
 enum class Afterwards {
     PrintedOnce, // it prints, once
     NotPrinted,  // it never prints
-    AtMostOnce,  // a failed job: printed once when a later tick tries it again, never twice
+    Retried,     // a failed job: printed once when the retry list tries it again after its interval
     NotYet,      // it is still waiting when the row ends (its text never came)
 };
 
@@ -289,10 +297,10 @@ constexpr FaultCase faultCases[] = {
      Seen::AfterTicks, false, Afterwards::PrintedOnce},
     {"text unreadable, PROCIV", "PROCIV", textUnreadable, textReadable,
      "Messaggio %1 non stampato: Il testo del messaggio mail\\%2.MES non si può leggere", nullptr,
-     Seen::AfterTicks, false, Afterwards::AtMostOnce},
+     Seen::AfterTicks, false, Afterwards::Retried},
     {"text unreadable, plain", "ALL", textUnreadable, textReadable,
      "Messaggio %1 non stampato: Il testo del messaggio mail\\%2.MES non si può leggere", nullptr,
-     Seen::AfterTicks, false, Afterwards::AtMostOnce},
+     Seen::AfterTicks, false, Afterwards::Retried},
     {"text a link out of the station, PROCIV", "PROCIV", textLinkToPasswd, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail\\%2.MES non è un file della stazione", nullptr,
      Seen::AfterTicks, false, Afterwards::NotPrinted},
@@ -337,13 +345,13 @@ constexpr FaultCase faultCases[] = {
      Afterwards::PrintedOnce},
     {"PDF folder unwritable", "PROCIV", pdfFolderUnwritable, pdfFolderWritable,
      "Messaggio %1 non stampato: Non si può creare il file di stampa", nullptr, Seen::AfterTicks, false,
-     Afterwards::AtMostOnce},
+     Afterwards::Retried},
     {"PDF folder a file", "PROCIV", pdfFolderAFile, pdfFolderAFolderAgain,
      "Messaggio %1 non stampato: Non si può creare la cartella delle stampe", nullptr, Seen::AfterTicks,
-     false, Afterwards::AtMostOnce},
+     false, Afterwards::Retried},
     {"PDF folder full", "RALLY", pdfFolderFull, pdfFolderRoomAgain,
      "Messaggio %1 non stampato: Il file %3/%2-RALLY.pdf non è stato scritto per intero", nullptr,
-     Seen::AfterTicks, false, Afterwards::AtMostOnce},
+     Seen::AfterTicks, false, Afterwards::Retried},
 };
 
 // How often each message number was printed, by the PDF files' names.
@@ -352,6 +360,17 @@ QMap<qint32, int> printedCounts(const QString& pdfFolder) {
     for (const QString& name : pdfFiles(pdfFolder))
         ++counts[name.left(8).toInt()];
     return counts;
+}
+
+// Every file below `folder` by its relative path, with its bytes.
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        contents.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return contents;
 }
 
 } // namespace
@@ -374,6 +393,8 @@ class TestFaults : public QObject {
         run.station.append(QStringLiteral("ALL"));
         run.shared = std::make_unique<Station>(run.station.printingStation(Edition::Main));
         run.window = std::make_unique<MainWindow>(*run.shared);
+        qint64 now = 0;
+        run.window->useClock([&now] { return now; });
         control<QLineEdit>(*run.window, "destinationsEdit")->setText(QStringLiteral("ALL"));
         QLabel* status = control<QLabel>(*run.window, "statusLine");
 
@@ -397,29 +418,196 @@ class TestFaults : public QObject {
                          QLatin1String(fault.recordCount));
         }
         QCOMPARE(printedCounts(run.station.pdfFolder()).value(run.number), fault.printedDuringFault ? 1 : 0);
+        if (fault.afterwards == Afterwards::Retried)
+            QVERIFY2(status->text().contains(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
+                     qPrintable(status->text()));
         QCOMPARE(QDir(run.station.pdfFolder()).entryList({QStringLiteral("*.part")}), QStringList());
 
         // Healed, the next message prints, and nothing is printed twice.
         if (fault.heal)
             fault.heal(run);
         const qint32 next = run.station.append(QStringLiteral("PROCIV"));
-        for (int tick = 0; tick < 4; ++tick)
+        if (fault.afterwards == Afterwards::Retried)
+            now += RetryList::retryIntervalMs;
+        QStringList statuses;
+        for (int tick = 0; tick < 4; ++tick) {
             run.window->runCycle();
+            statuses << status->text();
+        }
+        if (fault.afterwards == Afterwards::NotYet) {
+            QVERIFY2(status->text().contains(expected), qPrintable(status->text()));
+        } else {
+            QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
+                     qPrintable(status->text()));
+            // Whatever is still listed has had its chance by the end of the retry window.
+            now += RetryList::retryWindowMs;
+            for (int tick = 0; tick < 2; ++tick)
+                run.window->runCycle();
+        }
+        if (fault.afterwards == Afterwards::Retried) {
+            const QString retried = QStringLiteral("Nuovo tentativo: Messaggio %1 stampato").arg(run.number);
+            QVERIFY2(!statuses.filter(retried).isEmpty(), qPrintable(statuses.join(QLatin1Char('\n'))));
+        }
         const QMap<qint32, int> counts = printedCounts(run.station.pdfFolder());
         for (auto printed = counts.begin(); printed != counts.end(); ++printed)
             QVERIFY2(
                 printed.value() == 1,
                 qPrintable(
                     QStringLiteral("message %1 printed %2 times").arg(printed.key()).arg(printed.value())));
-        if (fault.afterwards != Afterwards::AtMostOnce)
-            QCOMPARE(counts.value(run.number), fault.afterwards == Afterwards::PrintedOnce ? 1 : 0);
-        if (fault.afterwards == Afterwards::NotYet) {
-            QVERIFY2(status->text().contains(expected), qPrintable(status->text()));
-        } else {
-            QVERIFY2(counts.value(next) == 1, qPrintable(status->text()));
-            QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
-                     qPrintable(status->text()));
+        QCOMPARE(counts.value(run.number),
+                 fault.afterwards == Afterwards::NotPrinted || fault.afterwards == Afterwards::NotYet ? 0
+                                                                                                      : 1);
+        if (fault.afterwards != Afterwards::NotYet)
+            QCOMPARE(counts.value(next), 1);
+    }
+
+    // A text that comes after the cycle's wait is printed when it comes within the retry window,
+    // while the cycle goes on with the next messages; one that never comes is given up with a word.
+    void textLaterThanTheWait_data() {
+        QTest::addColumn<qint64>("comesAfterMs"); // negative: never
+        QTest::newRow("45 s late") << qint64(45000);
+        QTest::newRow("9 minutes late") << qint64(9 * 60000);
+        QTest::newRow("never") << qint64(-1);
+    }
+    void textLaterThanTheWait() {
+        QFETCH(qint64, comesAfterMs);
+        PrintingFixture station;
+        station.append(QStringLiteral("ALL"));
+        Station shared = station.printingStation(Edition::Main);
+        MainWindow window(shared);
+        qint64 now = 0;
+        window.useClock([&now] { return now; });
+        const QLabel* status = control<QLabel>(window, "statusLine");
+
+        const qint32 late = station.append(QStringLiteral("PROCIV"));
+        const QString textFile =
+            QDir(station.folder()).filePath(QStringLiteral("mail/%1.MES").arg(eightDigits(late)));
+        const QByteArray text = readAll(textFile);
+        QVERIFY(QFile::remove(textFile));
+        qint32 next = 0;
+        QStringList statuses;
+        for (; now <= RetryList::retryWindowMs + 30000; now += 5000) {
+            if (now == comesAfterMs)
+                writeAll(textFile, text);
+            if (now == 60000)
+                next = station.append(QStringLiteral("RALLY"));
+            window.runCycle();
+            statuses << status->text();
+            if (now == 35000)
+                QVERIFY2(status->text().contains(
+                             QStringLiteral("Testo del messaggio %1 non trovato: messaggio non stampato")
+                                 .arg(late)),
+                         qPrintable(status->text()));
         }
+        const QString joined = statuses.join(QLatin1Char('\n'));
+        const QMap<qint32, int> counts = printedCounts(station.pdfFolder());
+        QCOMPARE(counts.value(next), 1);
+        QVERIFY2(!statuses.filter(QStringLiteral("Messaggio %1 stampato").arg(next)).isEmpty(),
+                 qPrintable(joined));
+        const QString printedLate =
+            QStringLiteral("Testo arrivato in ritardo: Messaggio %1 stampato").arg(late);
+        const QString givenUp =
+            QStringLiteral("Testo del messaggio %1 non arrivato entro 10 minuti: messaggio non stampato")
+                .arg(late);
+        if (comesAfterMs >= 0) {
+            QCOMPARE(counts.value(late), 1);
+            QVERIFY2(!statuses.filter(printedLate).isEmpty(), qPrintable(joined));
+            QVERIFY2(statuses.filter(givenUp).isEmpty(), qPrintable(joined));
+        } else {
+            QCOMPARE(counts.value(late), 0);
+            QVERIFY2(!statuses.filter(givenUp).isEmpty(), qPrintable(joined));
+        }
+        QCOMPARE(counts.size(), comesAfterMs >= 0 ? 2 : 1);
+    }
+
+    // The lock keeps a second TABLINO out of a folder where one prints: the second leaves every file as
+    // it was, and the first prints on, each message once. (That the second says so is checked with the
+    // start-up itself.)
+    void secondInstanceLeavesTheFirstPrinting() {
+        PrintingFixture station;
+        station.append(QStringLiteral("ALL"));
+        const Result<std::shared_ptr<QLockFile>> held = lockStation(station.folder());
+        QVERIFY(held.ok());
+        Station shared = station.printingStation(Edition::Main);
+        MainWindow first(shared);
+        const qint32 number = station.append(QStringLiteral("PROCIV"));
+        first.runCycle();
+        const QMap<QString, QByteArray> before = folderContents(station.folder());
+        const QStringList printedBefore = pdfFiles(station.pdfFolder());
+
+        const WhenModal<QMessageBox> box([](QMessageBox* shown) { shown->accept(); });
+        // Should it run a window after all, the test fails instead of waiting for ever.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        deadline.start(10000);
+        QCOMPARE(runStation(Edition::Main, station.folder(), StartOptions{true, true}), 1);
+        QVERIFY(box.answered());
+        QCOMPARE(folderContents(station.folder()), before);
+        QCOMPARE(pdfFiles(station.pdfFolder()), printedBefore);
+
+        const qint32 next = station.append(QStringLiteral("RALLY"));
+        for (int tick = 0; tick < 3; ++tick)
+            first.runCycle();
+        const QLabel* status = control<QLabel>(first, "statusLine");
+        QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
+                 qPrintable(status->text()));
+        const QMap<qint32, int> counts = printedCounts(station.pdfFolder());
+        QCOMPARE(counts.value(number), 1);
+        QCOMPARE(counts.value(next), 1);
+        QCOMPARE(counts.size(), 2);
+    }
+
+    // A job killed half-way leaves only its .part file, never a PDF under the final name; the main
+    // window's job for that message then prints it whole, under its own name.
+    void killDuringAJob() {
+        REQUIRE_PDF_TEXT();
+        PrintingFixture station;
+        station.append(QStringLiteral("ALL"));
+        Station shared = station.printingStation(Edition::Main);
+        MainWindow window(shared);
+        control<QLineEdit>(window, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        const qint32 number = station.append(QStringLiteral("ALL"));
+        QByteArray text;
+        for (int line = 1; line <= 9000; ++line)
+            text += "Riga " + QByteArray::number(line) + " del lungo bollettino\r\n";
+        const QString textFile =
+            QDir(station.folder()).filePath(QStringLiteral("mail/%1.MES").arg(eightDigits(number)));
+        writeAll(textFile, text);
+        const QString pdfFile = station.pdfPath(QStringLiteral("%1-TESTO.pdf").arg(eightDigits(number)));
+        const QString partFile = pdfFile + QStringLiteral(".part");
+
+        QProcess render;
+        render.start(QStringLiteral(RENDER_PATH), {QStringLiteral("testo"), textFile, pdfFile});
+        QVERIFY2(render.waitForStarted(10000), qPrintable(render.errorString()));
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(partFile).size() == 0 && render.state() == QProcess::Running &&
+               waited.elapsed() < 20000)
+            render.waitForFinished(5);
+        QVERIFY2(render.state() == QProcess::Running, "the job ended before it could be killed half-way");
+        render.kill();
+        QVERIFY(render.waitForFinished(10000));
+        QVERIFY(!QFile::exists(pdfFile));
+        const qint64 leftover = QFileInfo(partFile).size();
+        QVERIFY(leftover > 0);
+
+        for (int tick = 0; tick < 2; ++tick)
+            window.runCycle();
+        const QLabel* status = control<QLabel>(window, "statusLine");
+        QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(number)),
+                 qPrintable(status->text()));
+        // The leftover still holds its name: the job takes the next free one.
+        const QStringList printedFiles = pdfFiles(station.pdfFolder());
+        QCOMPARE(printedFiles.size(), 1);
+        const QRegularExpression properName(
+            QStringLiteral("^%1-TESTO(-[0-9]+)?\\.pdf$").arg(eightDigits(number)));
+        QVERIFY2(properName.match(printedFiles.constFirst()).hasMatch(),
+                 qPrintable(printedFiles.constFirst()));
+        QCOMPARE(QFileInfo(partFile).size(), leftover);
+        const QString printed = pdfText(station.pdfPath(printedFiles.constFirst()));
+        QVERIFY(printed.contains(QStringLiteral("Riga 1 del lungo bollettino")));
+        QVERIFY(printed.contains(QStringLiteral("Riga 9000 del lungo bollettino")));
     }
 
     // A directory of a million records costs the start and each tick no more than a few.
