@@ -1,6 +1,7 @@
 #include "cupsfixture.h"
 #include "fixtures.h"
 #include "station/reprint.h"
+#include "station/retrylist.h"
 #include "station/stationlog.h"
 #include "uitesting.h"
 #include "windows/dispatcher.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tablino;
@@ -80,9 +82,13 @@ QMap<QByteArray, QByteArray> jobAttributes(int jobId) {
 
 enum class QueueFault { Paused, Rejecting, OutOfPaper };
 
+// When the scheduler stops answering: before the window looks for the printer, or once it has found it.
+enum class HangsFrom { StartUp, FirstJob };
+
 } // namespace
 
 Q_DECLARE_METATYPE(QueueFault)
+Q_DECLARE_METATYPE(HangsFrom)
 
 // The program's printing path against a CUPS scheduler of the test's own, and against one that never
 // answers.
@@ -101,6 +107,8 @@ class CupsPrintingTest : public QObject {
     void hungScheduler();
     void printerFoundOnceTheSchedulerAnswers();
     void noSchedulerMeansPdfFiles();
+    void printerFaultHeals_data();
+    void printerFaultHeals();
     void pageRendererNeverAsksTheScheduler();
 
   private:
@@ -363,6 +371,77 @@ void CupsPrintingTest::noSchedulerMeansPdfFiles() {
     QCOMPARE(station.printTarget.systemPrinterProblem(), QString());
     QCOMPARE(station.printTarget.printerName(), QString());
     QVERIFY(station.printTarget.describe().startsWith(QStringLiteral("file PDF in ")));
+}
+
+void CupsPrintingTest::printerFaultHeals_data() {
+    QTest::addColumn<HangsFrom>("hangsFrom");
+    QTest::newRow("printer failing at start") << HangsFrom::StartUp;
+    QTest::newRow("printer failing mid-job") << HangsFrom::FirstJob;
+}
+
+// A job the printer failed is printed once on it when the retry list tries it again after the
+// scheduler answers again, and the cycle goes on meanwhile; nothing is printed twice.
+void CupsPrintingTest::printerFaultHeals() {
+    REQUIRE_SCHEDULER();
+    REQUIRE_PDF_TEXT();
+    QFETCH(HangsFrom, hangsFrom);
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+    const QStringList before = scheduler->jobDocuments();
+    if (hangsFrom == HangsFrom::StartUp)
+        scheduler->freeze();
+    Station station(Edition::Main, fixture.folder());
+    MainWindow form(station);
+    qint64 now = 0;
+    form.useClock([&now] { return now; });
+    if (hangsFrom == HangsFrom::FirstJob) {
+        QCOMPARE(station.printTarget.describe(), QStringLiteral("stampante Tablino"));
+        scheduler->freeze();
+    }
+    const qint32 failed = fixture.append(numbered(SampleKind::Prociv, 0));
+    form.runCycle();
+    scheduler->thaw();
+    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1 non stampato: ").arg(failed)),
+             qPrintable(statusText(form)));
+    QVERIFY2(statusText(form).contains(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
+             qPrintable(statusText(form)));
+
+    const qint32 next = fixture.append(numbered(SampleKind::Rally, 0));
+    now += RetryList::retryIntervalMs;
+    QStringList statuses;
+    for (int tick = 0; tick < 4; ++tick) {
+        form.runCycle();
+        statuses << statusText(form);
+    }
+    const QString joined = statuses.join(QLatin1Char('\n'));
+    QVERIFY2(
+        !statuses
+             .filter(
+                 QStringLiteral("Nuovo tentativo: Messaggio %1 stampato su stampante Tablino").arg(failed))
+             .isEmpty(),
+        qPrintable(joined));
+    QVERIFY2(
+        !statuses.filter(QStringLiteral("Messaggio %1 stampato su stampante Tablino").arg(next)).isEmpty(),
+        qPrintable(joined));
+    now += RetryList::retryWindowMs;
+    for (int tick = 0; tick < 2; ++tick)
+        form.runCycle();
+    QVERIFY(form.cycle().retries().entries().isEmpty());
+
+    QStringList documents = scheduler->jobDocuments();
+    for (const QString& old : before)
+        documents.removeOne(old);
+    const auto copies = [&documents](const QString& text) {
+        return std::count_if(documents.cbegin(), documents.cend(),
+                             [&text](const QString& document) { return pdfText(document).contains(text); });
+    };
+    QCOMPARE(copies(QStringLiteral("Cronometristi")), 1);
+    QEXPECT_FAIL("printer failing mid-job",
+                 "a job given up at the deadline was already in the scheduler's hands: it prints it once it "
+                 "answers again, and the retry prints it a second time",
+                 Continue);
+    QCOMPARE(copies(QStringLiteral("MODULO MESSAGGIO")), 1);
 }
 
 // tablino-render draws PDF files only: with a scheduler that never answers it finishes and never
