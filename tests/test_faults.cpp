@@ -423,7 +423,8 @@ class TestFaults : public QObject {
                      qPrintable(status->text()));
         QCOMPARE(QDir(run.station.pdfFolder()).entryList({QStringLiteral("*.part")}), QStringList());
 
-        // Healed, the next message prints, and nothing is printed twice.
+        // Healed: a failed job prints again once its retry interval has passed, the next message
+        // prints, and nothing is printed twice.
         if (fault.heal)
             fault.heal(run);
         const qint32 next = run.station.append(QStringLiteral("PROCIV"));
