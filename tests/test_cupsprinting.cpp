@@ -437,11 +437,8 @@ void CupsPrintingTest::printerFaultHeals() {
                              [&text](const QString& document) { return pdfText(document).contains(text); });
     };
     QCOMPARE(copies(QStringLiteral("Cronometristi")), 1);
-    QEXPECT_FAIL("printer failing mid-job",
-                 "a job given up at the deadline was already in the scheduler's hands: it prints it once it "
-                 "answers again, and the retry prints it a second time",
-                 Continue);
     QCOMPARE(copies(QStringLiteral("MODULO MESSAGGIO")), 1);
+    QCOMPARE(documents.size(), 2);
 }
 
 // tablino-render draws PDF files only: with a scheduler that never answers it finishes and never
