@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -198,9 +199,15 @@ class TestMainWindow : public QObject {
         // Ends with the destination label above it, inside the window.
         QCOMPARE(control<QLabel>(form, "examinedTitleLabel")->geometry(), QRect(248, 56, 273, 17));
         QCOMPARE(control<QLineEdit>(form, "destinationsEdit")->geometry(), QRect(176, 80, 345, 19));
-        QCOMPARE(control<QCheckBox>(form, "previewCheck")->geometry(), QRect(420, 156, 85, 13));
+        // As tall as "Stampa propri" above it, so that its indicator shows whole.
+        QCOMPARE(control<QCheckBox>(form, "previewCheck")->geometry(), QRect(420, 156, 85, 17));
         QCOMPARE(control<QPushButton>(form, "finishButton")->geometry(), QRect(416, 184, 105, 25));
         QCOMPARE(control<QLabel>(form, "statusLine")->geometry(), QRect(8, 216, 513, 17));
+        for (const char* name : {"previewCheck", "printOwnCheck"}) {
+            const QCheckBox* box = control<QCheckBox>(form, name);
+            QVERIFY2(box->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, box) <= box->height(),
+                     name);
+        }
         form.show();
         QCoreApplication::processEvents();
         // 7980 x 3345 twips, and the status line's 360 below the buttons.

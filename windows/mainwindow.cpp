@@ -69,7 +69,7 @@ constexpr ControlEntry<Controls, QLineEdit> fields[] = {
 };
 constexpr ControlEntry<Controls, QCheckBox> checkBoxes[] = {
     {"printOwnCheck", &Controls::printOwnCheck, {"Stampa propri", 6300, 1920, 1515, 255}},
-    {"previewCheck", &Controls::previewCheck, {"Anteprima", 6300, 2340, 1275, 195}},
+    {"previewCheck", &Controls::previewCheck, {"Anteprima", 6300, 2340, 1275, 255}},
 };
 constexpr ControlEntry<Controls, QPushButton> buttons[] = {
     {"startPauseButton", &Controls::startPauseButton, {"Avvia il server", 120, 2760, 1575, 375}},
