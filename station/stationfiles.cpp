@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -216,6 +217,19 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
 
 QString shownPath(const QString& nodariaPath) {
     return QDir::toNativeSeparators(QString(nodariaPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+QString withShownTextPaths(const QString& text) {
+    static const QRegularExpression textName(QStringLiteral("mail\\\\\\d{8}\\.MES"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString shown;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator it = textName.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        shown += text.mid(copied, match.capturedStart() - copied) + shownPath(match.captured());
+        copied = match.capturedEnd();
+    }
+    return shown + text.mid(copied);
 }
 
 Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {

@@ -16,6 +16,8 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
 
 // A NODARIA name as the operator reads it on this machine ("mail/00000011.MES" on Linux).
 QString shownPath(const QString& nodariaPath);
+// A text for the operator with every message text name in it ("mail\\00000011.MES") shown that way.
+QString withShownTextPaths(const QString& text);
 
 // A text comes from the radio network, so every read is bounded: a line keeps its first 64 KiB, a
 // read stops after 20 MB, a plain listing after 10,000 lines.

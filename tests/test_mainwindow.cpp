@@ -308,7 +308,7 @@ class TestMainWindow : public QObject {
         QTest::addColumn<QString>("warning");
         QTest::newRow("PROCIV form of 12 lines")
             << "PROCIV" << false
-            << " (attenzione: Il testo del messaggio mail\\00000001.MES ha solo 12 righe su 36)";
+            << " (attenzione: Il testo del messaggio mail/00000001.MES ha solo 12 righe su 36)";
         QTest::newRow("plain text, tablino.ini unreadable")
             << "ALL" << true << ": stampato con le impostazioni in uso)";
     }
@@ -491,7 +491,7 @@ class TestMainWindow : public QObject {
         QTest::newRow("not in the directory") << "99"
                                               << "99";
         QTest::newRow("text file missing") << "7"
-                                           << "mail\\00000007.MES";
+                                           << "mail/00000007.MES";
     }
     void reprintFailures() {
         QFETCH(QString, answer);

@@ -16,6 +16,28 @@ class TestMessageDirectory : public QObject {
     Q_OBJECT
 
   private slots:
+    // What the operator reads names message texts with this machine's separator; nothing else changes.
+    void textPathsAreShownWithTheHostSeparator_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString slash = QDir::separator();
+        QTest::newRow("one") << "Il testo del messaggio mail\\00000011.MES non c'è"
+                             << "Il testo del messaggio mail" + slash + "00000011.MES non c'è";
+        QTest::newRow("two, any case") << "mail\\00000001.MES; MAIL\\00000002.mes"
+                                       << "mail" + slash + "00000001.MES; MAIL" + slash + "00000002.mes";
+        QTest::newRow("seven digits") << "mail\\0000001.MES"
+                                      << "mail\\0000001.MES";
+        QTest::newRow("directory name") << "system\\nodaria.dms"
+                                        << "system\\nodaria.dms";
+        QTest::newRow("none") << "Messaggio 5 stampato"
+                              << "Messaggio 5 stampato";
+    }
+    void textPathsAreShownWithTheHostSeparator() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(withShownTextPaths(text), shown);
+    }
+
     void numberFromRecordBytes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint32>("number");

@@ -127,7 +127,7 @@ QString sourcePrefix(JobSource source) {
 void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("TABLINO"), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(reason);
+    box.setInformativeText(withShownTextPaths(reason));
     if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
     box.exec();
@@ -432,7 +432,8 @@ void MainWindow::showPrinted() {
 void MainWindow::showStatus(const QString& text) {
     if (text.isEmpty())
         return;
-    controls_.statusLine->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+    controls_.statusLine->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
+                                  withShownTextPaths(text));
     statusHistory_.prepend(controls_.statusLine->text());
     if (statusHistory_.size() > keptStatusEvents)
         statusHistory_.removeLast();
