@@ -289,6 +289,24 @@ class TestDispatch : public QObject {
         QCOMPARE(notice->windowIcon().pixmap(32, 32).toImage(), noticeIcon().pixmap(32, 32).toImage());
     }
 
+    // A title longer than its line is cut with "…" there and kept whole, as plain text, in the tooltip.
+    void noticeTitleTooLongForItsLine() {
+        open(Edition::Club);
+        OutgoingMessage message = messageTo(QStringLiteral("ALL"), 8);
+        message.title = QStringLiteral("<b>Esercitazione</b> provinciale di protezione civile, 19 maggio");
+        fixture_->append(message);
+        QVERIFY(lookUpForReprint(fixture_->folder(), 8, station_->current).ok());
+        dispatcher_->dispatch(Route::Plain, Handover::Cycle, false, defaultFields);
+        const QList<PlainPrintNotice*> notices = visibleWindows<PlainPrintNotice>();
+        QCOMPARE(notices.size(), 1);
+        const QString whole = upToFirstNul(station_->current.title); // as the record holds it
+        const QLabel* title = control<QLabel>(*notices.front(), "titleLabel");
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
+        QVERIFY(whole.startsWith(title->text().chopped(1)));
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->contentsRect().width());
+        QVERIFY(title->toolTip().contains(whole.toHtmlEscaped()));
+    }
+
     void firstStartDefaultsByEdition_data() {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("destinations");

@@ -133,14 +133,6 @@ void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
     box.exec();
 }
 
-// A field from the network in a label of fixed width: cut with "…" when it does not fit, and whole in
-// the tooltip, escaped since tooltips read markup.
-void showField(QLabel* label, const QString& field) {
-    const QString text = upToFirstNul(field);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
-    label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
-}
-
 } // namespace
 
 MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* parent)

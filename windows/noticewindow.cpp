@@ -3,8 +3,6 @@
 #include "windowlook.h"
 #include "windowplacement.h"
 
-#include "station/messagedirectory.h"
-
 #include <QLabel>
 #include <QTimer>
 
@@ -52,7 +50,7 @@ void NoticeWindow::showMessage(qint32 number, const QString& title) {
     // The title comes after: it is shortened to fit, not fitted.
     fitFontToCaptions(this);
     if (titleLabel_)
-        titleLabel_->setText(upToFirstNul(title));
+        showField(titleLabel_, title);
 }
 
 } // namespace tablino

@@ -1,5 +1,7 @@
 #include "windowlook.h"
 
+#include "station/messagedirectory.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
@@ -75,6 +77,12 @@ void paintBackground(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void showField(QLabel* label, const QString& field) {
+    const QString text = upToFirstNul(field);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+    label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
 }
 
 QIcon mainWindowIcon() {

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QIcon>
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace tablino {
@@ -17,6 +19,10 @@ constexpr QRgb lightGrey = qRgb(224, 224, 224);
 // A window's (or label's) own background colour; labels and check boxes inside share it, text fields
 // keep their white.
 void paintBackground(QWidget* widget, const QColor& colour);
+
+// A field from the network in a label of fixed width, up to its first NUL: cut with "…" when it does
+// not fit, and whole in the tooltip, escaped since tooltips read markup.
+void showField(QLabel* label, const QString& field);
 
 // The main window's 16 x 16 icon and the printing notice's 32 x 32 one, drawn here.
 QIcon mainWindowIcon();
