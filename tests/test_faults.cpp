@@ -537,11 +537,7 @@ class TestFaults : public QObject {
         const QStringList printedBefore = pdfFiles(station.pdfFolder());
 
         const WhenModal<QMessageBox> box([](QMessageBox* shown) { shown->accept(); });
-        // Should it run a window after all, the test fails instead of waiting for ever.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
-        deadline.start(10000);
+        const auto deadline = quitEventLoopAfter(10000);
         QCOMPARE(runStation(Edition::Main, station.folder(), StartOptions{true, true}), 1);
         QVERIFY(box.answered());
         QCOMPARE(folderContents(station.folder()), before);

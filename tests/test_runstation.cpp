@@ -32,11 +32,7 @@ class TestRunStation : public QObject {
             format = shown->textFormat();
             shown->accept();
         });
-        // Should it run the window after all, the test fails instead of waiting for ever.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
-        deadline.start(10000);
+        const auto deadline = quitEventLoopAfter(10000);
         QCOMPARE(runStation(Edition::Main, station.folder(), StartOptions{true, true}), 1);
         QVERIFY(box.answered());
         QVERIFY(text.startsWith(QStringLiteral("TABLINO è già in funzione nella cartella")));

@@ -119,6 +119,16 @@ inline bool hasNoticeFrame(const QWidget& window) {
     return window.minimumSize() == window.maximumSize() && !(window.windowFlags() & boxes);
 }
 
+// Ends the running event loop after `ms` unless it has ended by then: a call expected to return at once
+// that starts a window after all fails its test instead of waiting for ever.
+inline std::unique_ptr<QTimer> quitEventLoopAfter(int ms) {
+    auto deadline = std::make_unique<QTimer>();
+    deadline->setSingleShot(true);
+    QObject::connect(deadline.get(), &QTimer::timeout, qApp, &QCoreApplication::quit);
+    deadline->start(ms);
+    return deadline;
+}
+
 // The focusable controls of a window in Tab order, starting from `first`.
 inline QList<QWidget*> tabOrderFrom(QWidget* first) {
     QList<QWidget*> order;
