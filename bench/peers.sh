@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process times, side by side in one run: tablino-render's plain listing against
 # enscript | ps2pdf (and paps | ps2pdf where installed) on the same 300-line Windows-1252 message,
-# and a PROCIV PDF against the process start-up alone (tablino-render on a missing file).
+# and a PROCIV PDF against the process start-up alone (tablino-render on a missing file); beside it, as
+# the floor Qt sets, the text of that PDF drawn by Qt alone against that program's own start-up.
 # Runs alternate A B A B...; each figure is a median, each ratio the median of the pairs' ratios.
 #   bench/peers.sh [BUILD-FOLDER]    (default build-bench; RUNS=N for more or fewer pairs)
 set -euo pipefail
@@ -25,6 +26,8 @@ listing_enscript() { enscript --quiet --no-header --encoding=latin1 --output=- "
 listing_paps() { paps --encoding=CP1252 "$work/listing.mes" | ps2pdf - "$work/paps.pdf"; }
 prociv_pdf() { "$render" prociv "$work/prociv.mes" "$work/prociv.pdf"; }
 start_only() { "$render" prociv "$work/missing.mes" "$work/missing.pdf" || true; }
+qt_page() { "$build/bench/bench_qt_pdf_page" "$work/prociv.txt" "$work/qt.pdf"; }
+qt_start_only() { "$build/bench/bench_qt_pdf_page" "$work/missing.txt" "$work/qt-missing.pdf" || true; }
 
 milliseconds() { # command...
     local start=$EPOCHREALTIME
@@ -59,3 +62,10 @@ else
     echo "plain listing: tablino-render / paps: paps not installed"
 fi
 compare "PROCIV PDF / start-up alone" prociv_pdf start_only
+if command -v pdftotext >/dev/null; then
+    prociv_pdf >/dev/null
+    pdftotext "$work/prociv.pdf" "$work/prociv.txt"
+    compare "Qt alone, that PDF's text / its start-up" qt_page qt_start_only
+else
+    echo "Qt alone, that PDF's text / its start-up: pdftotext not installed"
+fi

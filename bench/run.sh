@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABLINO_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j4 --target bench_station bench_pages tablino-render tablino-feed >/dev/null
+cmake --build build-bench -j4 --target bench_station bench_pages bench_qt_pdf_page tablino-render tablino-feed >/dev/null
 export QT_QPA_PLATFORM=offscreen
 build-bench/bench/bench_station "$@"
 build-bench/bench/bench_pages "$@"
