@@ -1,18 +1,20 @@
 #include "plainprinter.h"
 
-#include "station/stationfiles.h"
-
 namespace tablino {
 
 Result<Printed> printPlain(const PrintTarget& target, const QString& stationFolder,
                            const CurrentMessage& message, const PlainLayout& layout) {
+    return printPlain(target, message.number, readMessageText(stationFolder, message), layout);
+}
+
+Result<Printed> printPlain(const PrintTarget& target, qint32 number, const Result<TextLines>& text,
+                           const PlainLayout& layout) {
     if (const Status fields = checkListingFields(layout); !fields)
         return fields.failure();
-    const Result<TextLines> text = readMessageText(stationFolder, message);
     if (!text)
         return text.failure();
 
-    Result<PrintJob> job = target.newJob(message.number, JobKind::Plain);
+    Result<PrintJob> job = target.newJob(number, JobKind::Plain);
     if (!job)
         return job.failure();
     const PrintJob& started = job.value();

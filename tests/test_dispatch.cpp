@@ -9,8 +9,10 @@
 #include "windows/station.h"
 #include "windows/windowlook.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -219,6 +221,31 @@ class TestDispatch : public QObject {
         QCOMPARE(station_->current.textPath.isEmpty(), leaveWithEsci);
         QCOMPARE(station_->current.title, QStringLiteral("Esercitazione provinciale del 19 maggio"));
         QCOMPARE(station_->current.route, QStringLiteral("ITA"));
+    }
+
+    // "Stampa" prints the text the preview showed, even if the file changes while it is open.
+    void plainPreviewPrintsWhatItShowed() {
+        open(Edition::Main);
+        fixture_->append(messageTo(QStringLiteral("ALL"), 50));
+        QVERIFY(lookUpForReprint(fixture_->folder(), 50, station_->current).ok());
+        QStringList shown;
+        WhenModal<PlainPreviewDialog> stampa([&](PlainPreviewDialog* preview) {
+            const QListWidget* lines = control<QListWidget>(*preview, "linesList");
+            for (int row = 0; row < lines->count(); ++row)
+                shown << lines->item(row)->text();
+            QFile text(station_->current.textFile);
+            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write("Riscritto durante l'anteprima\r\n");
+            control<QPushButton>(*preview, "printButton")->click();
+        });
+        const Dispatched outcome = dispatcher_->dispatch(Route::Plain, Handover::Cycle, true, defaultFields);
+        QVERIFY(stampa.answered());
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+        QVERIFY(shown.size() > 1);
+        REQUIRE_PDF_TEXT();
+        const QString printed = pdfText(outcome.where);
+        QVERIFY2(printed.contains(shown.constFirst().simplified()), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("Riscritto")), qPrintable(printed));
     }
 
     // Without the preview nothing cleans the fields: the Current message keeps them as the record has them.

@@ -34,7 +34,7 @@ class TestPlainPreview : public QObject {
 
     void showsEveryLineAndTheHeader() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n  due\r\ntre");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(control<QListWidget>(form, "linesList")->count(), 3);
         QCOMPARE(control<QListWidget>(form, "linesList")->item(0)->text(), QStringLiteral("uno"));
         QCOMPARE(control<QListWidget>(form, "linesList")->item(1)->text(), QStringLiteral("  due"));
@@ -52,7 +52,7 @@ class TestPlainPreview : public QObject {
     void anEmptyRouteShowsAsNothing() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
         station_->current.route = QString(QChar(0));
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(control<QLabel>(form, "headerLabel")->text(),
                  QStringLiteral("Mess.7 - DA IW1QXY A ALL@  :Riunione <b>sabato</b>"));
     }
@@ -65,7 +65,7 @@ class TestPlainPreview : public QObject {
     void emptyFileStillLetsTheOperatorChoose() {
         QFETCH(bool, leaveWithEsci);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(control<QListWidget>(form, "linesList")->count(), 0);
         form.show();
         (leaveWithEsci ? control<QPushButton>(form, "cancelButton")
@@ -77,7 +77,7 @@ class TestPlainPreview : public QObject {
 
     void frameCloseLetsThePrintGoAhead() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         form.show();
         form.close();
         QVERIFY(!form.isVisible());
@@ -101,7 +101,7 @@ class TestPlainPreview : public QObject {
         QFETCH(int, key);
         QFETCH(bool, cancelled);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\ndue\r\n");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* target = form.findChild<QWidget*>(focus);
@@ -119,11 +119,11 @@ class TestPlainPreview : public QObject {
         QFont large = systemFont;
         large.setPointSizeF(14);
         QApplication::setFont(large);
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QApplication::setFont(systemFont);
         QVERIFY(form.font().pointSizeF() < 14);
         // At the usual size nothing shrinks.
-        PlainPreviewDialog usual(station_->folder, station_->current);
+        PlainPreviewDialog usual(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(usual.font().pointSizeF(), systemFont.pointSizeF());
         for (const char* name : {"printButton", "cancelButton", "zoomOutButton", "zoomInButton"}) {
             auto* button = control<QPushButton>(form, name);
@@ -136,7 +136,7 @@ class TestPlainPreview : public QObject {
     }
 
     void unreadableTextShowsAnEmptyListAndSaysWhy() {
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(control<QListWidget>(form, "linesList")->count(), 0);
         QVERIFY(!form.readProblem().isEmpty());
         QVERIFY(!control<QLabel>(form, "readProblemLabel")->isHidden());
@@ -148,7 +148,7 @@ class TestPlainPreview : public QObject {
         const QString path = fixture_->folder() + QStringLiteral("/mail/00000007.MES");
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), QByteArray(70000, 'a') + "\r\n");
         QVERIFY(QFile::resize(path, qint64(200) * 1024 * 1024));
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(control<QListWidget>(form, "linesList")->count(), 2);
         QCOMPARE(control<QListWidget>(form, "linesList")->item(1)->text().size(), 65536);
         QVERIFY2(form.readProblem().contains(QStringLiteral("supera 20 MB")), qPrintable(form.readProblem()));
@@ -171,7 +171,7 @@ class TestPlainPreview : public QObject {
         QFETCH(int, minusClicks);
         QFETCH(int, size);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         form.show();
         const QRect listBefore = control<QListWidget>(form, "linesList")->geometry();
         for (int i = 0; i < plusClicks; ++i)
@@ -184,7 +184,7 @@ class TestPlainPreview : public QObject {
 
     void tabOrderStartsAtStampa() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(form.focusWidget(), control<QPushButton>(form, "printButton"));
         const QList<QWidget*> expected = {
             control<QPushButton>(form, "printButton"), control<QPushButton>(form, "cancelButton"),
@@ -210,7 +210,7 @@ class TestPlainPreview : public QObject {
         QFETCH(QRect, stampa);
         QFETCH(QRect, zoomPlus);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         form.show();
         QCoreApplication::processEvents(); // the frame is known once the window is shown
         // `window` is the outer size, frame included.
@@ -224,7 +224,7 @@ class TestPlainPreview : public QObject {
 
     void opensNearlyAsLargeAsTheScreen() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
-        PlainPreviewDialog form(station_->folder, station_->current);
+        PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         form.show();
         const QRect screen = form.screen()->geometry();
         QCOMPARE(form.frameGeometry().topLeft(), QPoint(13, 13));

@@ -6,6 +6,7 @@
 #include "station.h"
 
 #include "printing/plainprinter.h"
+#include "station/stationfiles.h"
 
 namespace tablino {
 
@@ -84,11 +85,13 @@ Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFi
             outcome.warnings << loaded.errorMessage() +
                                     QStringLiteral(": stampato con le impostazioni in uso");
     }
+    // Read once: what the preview shows is what prints.
+    const Result<TextLines> text = readMessageText(station_.folder, station_.current);
     if (preview) {
         if (handover == Handover::Reprint)
             closePreviews();
         cleanForPlainPreview(station_.current);
-        PlainPreviewDialog window(station_.folder, station_.current, owner_);
+        PlainPreviewDialog window(station_.current, text, owner_);
         window.exec();
         if (window.cancelled()) {
             // An empty text path is the Current message's "do not print".
@@ -101,7 +104,7 @@ Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFi
     const PlainLayout layout{fields.headerLines, fields.leftMargin, station_.settings.fontName,
                              station_.settings.fontSize};
     const Dispatched printed =
-        fromPrinted(tablino::printPlain(station_.printTarget, station_.folder, station_.current, layout));
+        fromPrinted(tablino::printPlain(station_.printTarget, station_.current.number, text, layout));
     outcome.where = printed.where;
     outcome.failures << printed.failures;
     outcome.warnings << printed.warnings;

@@ -5,7 +5,6 @@
 
 #include "drawing/fontstandins.h"
 #include "station/messagedirectory.h"
-#include "station/stationfiles.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,7 +59,7 @@ QFont listFont() {
 
 } // namespace
 
-PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const CurrentMessage& message,
+PlainPreviewDialog::PlainPreviewDialog(const CurrentMessage& message, const Result<TextLines>& text,
                                        QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Anteprima"));
@@ -81,7 +80,6 @@ PlainPreviewDialog::PlainPreviewDialog(const QString& stationFolder, const Curre
 
     linesList_->setFont(listFont());
 
-    const Result<TextLines> text = readMessageText(stationFolder, message);
     if (text) {
         linesList_->addItems(text.value().lines);
         readProblem_ = text.value().warnings.join(QStringLiteral("; "));

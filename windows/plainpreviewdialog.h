@@ -1,6 +1,8 @@
 #pragma once
 
 #include "station/currentmessage.h"
+#include "station/result.h"
+#include "station/stationfiles.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,7 +34,8 @@ class PlainPreviewDialog : public QDialog {
         QPushButton* zoomInButton = nullptr;
     };
 
-    PlainPreviewDialog(const QString& stationFolder, const CurrentMessage& message,
+    // Shows `text` as read for `message`, or why it could not be read.
+    PlainPreviewDialog(const CurrentMessage& message, const Result<TextLines>& text,
                        QWidget* parent = nullptr);
 
     // Left with "Esci": the message is not to be printed.

@@ -76,7 +76,8 @@ class TestWindowsInside : public QObject {
         else if (window == QLatin1String("settings"))
             owned = std::make_unique<SettingsDialog>(station);
         else if (window == QLatin1String("plainPreview"))
-            owned = std::make_unique<PlainPreviewDialog>(station.folder, station.current);
+            owned = std::make_unique<PlainPreviewDialog>(station.current,
+                                                         readMessageText(station.folder, station.current));
         else if (window == QLatin1String("plainNotice"))
             owned = std::make_unique<PlainPrintNotice>(station);
         else if (window == QLatin1String("procivNotice"))
