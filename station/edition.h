@@ -1,5 +1,7 @@
 #pragma once
 
+#include "route.h"
+
 #include <QString>
 
 namespace tablino {
@@ -10,8 +12,9 @@ enum class Edition { Main, Club, ProcivOnly };
 inline bool hasRallySheet(Edition edition) {
     return edition != Edition::ProcivOnly;
 }
-inline bool hasProcivPreview(Edition edition) {
-    return edition != Edition::ProcivOnly;
+// The PROCIV-only edition shows no preview of its forms; every other message may have one.
+inline bool hasPreview(Route route, Edition edition) {
+    return route != Route::Prociv || edition != Edition::ProcivOnly;
 }
 inline bool noticeShowsTitle(Edition edition) {
     return edition == Edition::Club;

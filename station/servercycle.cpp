@@ -325,7 +325,7 @@ void ServerCycle::handOver(const QString& stationFolder, const RetryEntry& job, 
     current.textFile = stationFilePath(stationFolder, current.textPath);
     result.route = job.route;
     result.source = source;
-    result.openPreview = inputs.preview && (job.route != Route::Prociv || hasProcivPreview(edition_));
+    result.openPreview = inputs.preview && hasPreview(job.route, edition_);
     handedOver_ = job;
     handedSource_ = source;
 }

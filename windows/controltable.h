@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <initializer_list>
 #include <type_traits>
 
 namespace tablino {
@@ -15,10 +16,7 @@ namespace tablino {
 // Where a control sits, in twips from the top-left of its window's inside, and its fixed caption.
 struct ControlPlace {
     const char* caption = nullptr; // UTF-8; nullptr for controls whose content is set later
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
+    TwipsRect rect;
 };
 
 // One row of a window's control table: the control's object name (tests and tools find it by that),
@@ -43,9 +41,19 @@ void createControls(QWidget* window, Controls& controls, const ControlEntry<Cont
             if (entry.place.caption)
                 widget->setText(QString::fromUtf8(entry.place.caption));
         }
-        placeChildInTwips(widget, entry.place.left, entry.place.top, entry.place.width, entry.place.height);
+        placeChildInTwips(widget, entry.place.rect);
         if (entry.member)
             controls.*entry.member = widget;
+    }
+}
+
+// Tab moves through `chain` in this order.
+inline void setTabChain(std::initializer_list<QWidget*> chain) {
+    QWidget* previous = nullptr;
+    for (QWidget* next : chain) {
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
     }
 }
 

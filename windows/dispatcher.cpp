@@ -45,11 +45,8 @@ void Dispatcher::closePreviews() {
     rallyPreview_ = nullptr;
 }
 
-// The cycle brings an open preview to the front and has it draw the new message; the reprint
-// opens it anew.
-void Dispatcher::showPreview(const SheetKind& kind, Handover handover) {
-    if (handover == Handover::Reprint)
-        closePreviews();
+// Brings an open preview to the front and has it draw the new message.
+void Dispatcher::showPreview(const SheetKind& kind) {
     QPointer<SheetPreviewWindow>& preview = kind.job == JobKind::Prociv ? procivPreview_ : rallyPreview_;
     if (!preview)
         preview = new SheetPreviewWindow(kind, station_);
@@ -60,19 +57,19 @@ void Dispatcher::showPreview(const SheetKind& kind, Handover handover) {
 
 Dispatched Dispatcher::dispatch(Route route, Handover handover, bool preview, const PlainFields& fields) {
     if (const SheetKind* kind = sheetKindFor(route, station_.edition))
-        return printSheet(*kind, handover, preview);
+        return printSheet(*kind, handover, preview && hasPreview(route, station_.edition));
     if (route == Route::Plain)
         return printPlain(handover, preview, fields);
     return {};
 }
 
 Dispatched Dispatcher::printSheet(const SheetKind& kind, Handover handover, bool preview) {
-    const bool hasPreview = kind.job != JobKind::Prociv || hasProcivPreview(station_.edition);
-    // A reprinted RALLY sheet closes the previews whether it shows its own or not.
-    if (handover == Handover::Reprint && kind.job == JobKind::Rally)
+    // A reprint opens its preview anew; a reprinted RALLY sheet closes the previews whether it shows
+    // its own or not.
+    if (handover == Handover::Reprint && (preview || kind.job == JobKind::Rally))
         closePreviews();
-    if (preview && hasPreview)
-        showPreview(kind, handover);
+    if (preview)
+        showPreview(kind);
     return fromPrinted(SheetPrintingWindow::open(kind, station_));
 }
 
@@ -103,12 +100,10 @@ Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFi
     }
     const PlainLayout layout{fields.headerLines, fields.leftMargin, station_.settings.fontName,
                              station_.settings.fontSize};
-    const Dispatched printed =
+    Dispatched printed =
         fromPrinted(tablino::printPlain(station_.printTarget, station_.current.number, text, layout));
-    outcome.where = printed.where;
-    outcome.failures << printed.failures;
-    outcome.warnings << printed.warnings;
-    return outcome;
+    printed.warnings = outcome.warnings + printed.warnings;
+    return printed;
 }
 
 } // namespace tablino

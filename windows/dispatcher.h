@@ -51,7 +51,7 @@ class Dispatcher {
     SheetPreviewWindow* rallyPreview() const { return rallyPreview_; }
 
   private:
-    void showPreview(const SheetKind& kind, Handover handover);
+    void showPreview(const SheetKind& kind);
     Dispatched printSheet(const SheetKind& kind, Handover handover, bool preview);
     Dispatched printPlain(Handover handover, bool preview, const PlainFields& fields);
 

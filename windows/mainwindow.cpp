@@ -21,7 +21,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -122,17 +121,6 @@ QString sourcePrefix(JobSource source) {
     return {};
 }
 
-// A modal stop box titled with the program's name; the reason, which may quote file names and message
-// fields, is never read as rich text.
-void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("TABLINO"), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(withShownTextPaths(reason));
-    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
 } // namespace
 
 MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* parent)
@@ -158,11 +146,9 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     connect(controls_.finishButton, &QPushButton::clicked, this, &MainWindow::finish);
     connect(printerHealth_, &PrinterHealth::changed, this, &MainWindow::showPrinterHealth);
 
-    QWidget* tabOrder[] = {controls_.destinationsEdit, controls_.finishButton,     controls_.settingsButton,
-                           controls_.headerLinesEdit,  controls_.startPauseButton, controls_.reprintButton,
-                           controls_.leftMarginEdit,   controls_.previewCheck,     controls_.printOwnCheck};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setTabChain({controls_.destinationsEdit, controls_.finishButton, controls_.settingsButton,
+                 controls_.headerLinesEdit, controls_.startPauseButton, controls_.reprintButton,
+                 controls_.leftMarginEdit, controls_.previewCheck, controls_.printOwnCheck});
     controls_.destinationsEdit->setFocus();
 
     clock_.start();
@@ -178,16 +164,15 @@ void MainWindow::startUp(const StartOptions& options) {
         station_.settings = loaded.value();
     else
         problems << loaded.errorMessage() + QStringLiteral(": uso le impostazioni predefinite");
-    cycleTimer_->stop();
-    controls_.startPauseButton->setText(startCaption);
     setWindowTitle(pausedTitle);
     controls_.destinationsEdit->setText(station_.settings.destinations);
     controls_.headerLinesEdit->setText(station_.settings.headerLines);
     controls_.leftMarginEdit->setText(station_.settings.leftMargin);
     cycleTimer_->setInterval(tickInterval);
-    directoryMissing_ = !wrongFolderProblem(station_.folder).isEmpty();
+    const QString folderProblem = wrongFolderProblem(station_.folder);
+    directoryMissing_ = !folderProblem.isEmpty();
     if (directoryMissing_)
-        problems << wrongFolderProblem(station_.folder);
+        problems << folderProblem;
     cycleStart_.resume = options.resume || options.startRunning;
     if (const Result<std::optional<CycleState>> saved = loadState(station_.folder))
         cycleStart_.saved = saved.value();
@@ -434,12 +419,11 @@ void MainWindow::showStatus(const QString& text) {
 
 void MainWindow::updateStatusToolTip() {
     // Where TABLINO runs, and the last events whole, newest first, so that a failure the next message
-    // overwrote can still be read; escaped, since tooltips read markup.
-    const QString tip = QStringLiteral("Cartella della stazione: %1\nEdizione: %2\n\n%3")
-                            .arg(QDir::toNativeSeparators(station_.folder), editionName(station_.edition),
-                                 statusHistory_.join(QLatin1Char('\n')));
+    // overwrote can still be read.
     controls_.statusLine->setToolTip(
-        QStringLiteral("<p style='white-space:pre'>%1</p>").arg(tip.toHtmlEscaped()));
+        plainToolTip(QStringLiteral("Cartella della stazione: %1\nEdizione: %2\n\n%3")
+                         .arg(QDir::toNativeSeparators(station_.folder), editionName(station_.edition),
+                              statusHistory_.join(QLatin1Char('\n')))));
 }
 
 void MainWindow::checkStationFolder() {

@@ -19,7 +19,7 @@ QLabel* makeLine(QWidget* window, const char* objectName, const std::optional<Tw
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::PlainText);
     paintBackground(label, QColor(lightGrey));
-    placeChildInTwips(label, rect->left, rect->top, rect->width, rect->height);
+    placeChildInTwips(label, *rect);
     return label;
 }
 

@@ -21,27 +21,16 @@ using Controls = PlainPreviewDialog::Controls;
 constexpr ControlEntry<Controls, QLabel> labels[] = {
     {"headerLabel", &Controls::headerLabel, {nullptr, 240, 120, 8895, 255}},
 };
-// Placed by the layout rule; in Tab order.
-constexpr ControlEntry<Controls, QPushButton> buttons[] = {
-    {"printButton", &Controls::printButton, {"Stampa"}},
-    {"cancelButton", &Controls::cancelButton, {"Esci"}},
-    {"zoomOutButton", &Controls::zoomOutButton, {"Zoom -"}},
-    {"zoomInButton", &Controls::zoomInButton, {"Zoom +"}},
-};
-
-// Button lefts measured from the right edge, in twips; all sit 900 twips above the bottom edge.
-struct ButtonColumn {
-    QPushButton* Controls::*member;
-    int fromRight;
-};
-constexpr ButtonColumn buttonColumns[] = {
-    {&Controls::zoomInButton, 5100},
-    {&Controls::zoomOutButton, 3800},
-    {&Controls::printButton, 2500},
-    {&Controls::cancelButton, 1200},
-};
-constexpr int buttonWidth = 855;
+// The buttons keep to the bottom right corner: here left counts from the window's right edge and
+// top from its bottom edge (the layout rule places them so). In Tab order.
+constexpr int leftmostButtonFromRight = 5100;
 constexpr int buttonHeight = 255;
+constexpr ControlEntry<Controls, QPushButton> buttons[] = {
+    {"printButton", &Controls::printButton, {"Stampa", 2500, 900, 855, buttonHeight}},
+    {"cancelButton", &Controls::cancelButton, {"Esci", 1200, 900, 855, buttonHeight}},
+    {"zoomOutButton", &Controls::zoomOutButton, {"Zoom -", 3800, 900, 855, buttonHeight}},
+    {"zoomInButton", &Controls::zoomInButton, {"Zoom +", leftmostButtonFromRight, 900, 855, buttonHeight}},
+};
 
 // A field left as a single NUL by the cleaning (an empty route, say) shows as nothing.
 QString headerLine(const CurrentMessage& message) {
@@ -98,10 +87,8 @@ PlainPreviewDialog::PlainPreviewDialog(const CurrentMessage& message, const Resu
     connect(controls_.zoomOutButton, &QPushButton::clicked, this, [this] { zoomBy(-2); });
     connect(controls_.zoomInButton, &QPushButton::clicked, this, [this] { zoomBy(+2); });
 
-    setTabOrder(controls_.printButton, controls_.cancelButton);
-    setTabOrder(controls_.cancelButton, linesList_);
-    setTabOrder(linesList_, controls_.zoomOutButton);
-    setTabOrder(controls_.zoomOutButton, controls_.zoomInButton);
+    setTabChain({controls_.printButton, controls_.cancelButton, linesList_, controls_.zoomOutButton,
+                 controls_.zoomInButton});
     // Enter goes to "Stampa" whichever button or the list has the focus.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -131,10 +118,13 @@ void PlainPreviewDialog::applyLayout() {
     const int width = pixelsToTwips(this, frameGeometry().width());
     const int height = pixelsToTwips(this, frameGeometry().height());
     placeChildInTwips(linesList_, 100, 500, qMax(0, width - 400), qMax(0, height - 1600));
-    for (const ButtonColumn& column : buttonColumns)
-        placeChildInTwips(controls_.*column.member, width - column.fromRight, height - 900, buttonWidth,
-                          buttonHeight);
-    placeChildInTwips(readProblemLabel_, 240, height - 900, qMax(0, width - 5100 - 360), buttonHeight);
+    for (const auto& [name, member, place] : buttons) {
+        const TwipsRect& fromCorner = place.rect;
+        placeChildInTwips(controls_.*member, width - fromCorner.left, height - fromCorner.top,
+                          fromCorner.width, fromCorner.height);
+    }
+    placeChildInTwips(readProblemLabel_, 240, height - 900, qMax(0, width - leftmostButtonFromRight - 360),
+                      buttonHeight);
 }
 
 void PlainPreviewDialog::zoomBy(int points) {

@@ -3,13 +3,13 @@
 #include "mainwindow.h"
 #include "station.h"
 #include "station/stationlock.h"
+#include "windowlook.h"
 
 #include "station/commandline.h"
 #include "station/qtitaliantexts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <variant>
@@ -42,7 +42,7 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
             QStringLiteral("argomenti in più: %1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
     StartOptions options;
     options.startRunning = parser.isSet(start);
-    options.resume = parser.isSet(resume) || options.startRunning;
+    options.resume = parser.isSet(resume);
     return options;
 }
 
@@ -63,12 +63,8 @@ int runEdition(Edition edition, int argc, char* argv[]) {
 int runStation(Edition edition, const QString& stationFolder, const StartOptions& options) {
     const Result<std::shared_ptr<QLockFile>> lock = lockStation(stationFolder);
     if (!lock) {
-        // The reason quotes the folder's name, which is never read as rich text.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("TABLINO"), lock.errorMessage(),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(QStringLiteral("Questa copia si chiude senza stampare nulla."));
-        box.exec();
+        showErrorBox(nullptr, lock.errorMessage(),
+                     QStringLiteral("Questa copia si chiude senza stampare nulla."));
         return 1;
     }
     Station station(edition, stationFolder);

@@ -81,9 +81,7 @@ SettingsDialog::SettingsDialog(Station& station, QWidget* parent)
     sizeCombo->setEditText(QString::number(station.settings.fontSize));
 
     connect(controls_.okButton, &QPushButton::clicked, this, &SettingsDialog::ok);
-    setTabOrder(fontCombo, sizeCombo);
-    setTabOrder(sizeCombo, controls_.okButton);
-    setTabOrder(controls_.okButton, controls_.callsignEdit);
+    setTabChain({fontCombo, sizeCombo, controls_.okButton, controls_.callsignEdit});
     fontCombo->setFocus();
 }
 

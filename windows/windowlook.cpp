@@ -1,9 +1,11 @@
 #include "windowlook.h"
 
 #include "station/messagedirectory.h"
+#include "station/stationfiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -82,7 +84,20 @@ void paintBackground(QWidget* widget, const QColor& colour) {
 void showField(QLabel* label, const QString& field) {
     const QString text = upToFirstNul(field);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
-    label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()));
+    label->setToolTip(plainToolTip(text));
+}
+
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+void showErrorBox(QWidget* parent, const QString& text, const QString& reason) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("TABLINO"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(withShownTextPaths(reason));
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 QIcon mainWindowIcon() {

@@ -21,8 +21,15 @@ constexpr QRgb lightGrey = qRgb(224, 224, 224);
 void paintBackground(QWidget* widget, const QColor& colour);
 
 // A field from the network in a label of fixed width, up to its first NUL: cut with "…" when it does
-// not fit, and whole in the tooltip, escaped since tooltips read markup.
+// not fit, and whole in the tooltip.
 void showField(QLabel* label, const QString& field);
+// A tooltip showing `text` as it is, line breaks and runs of spaces kept: escaped, since tooltips
+// read markup.
+QString plainToolTip(const QString& text);
+
+// A modal stop box titled with the program's name; the text and the reason, which may quote file
+// names and message fields, are never read as rich text.
+void showErrorBox(QWidget* parent, const QString& text, const QString& reason);
 
 // The main window's 16 x 16 icon and the printing notice's 32 x 32 one, drawn here.
 QIcon mainWindowIcon();

@@ -109,4 +109,8 @@ void placeChildInTwips(QWidget* child, int left, int top, int width, int height)
                        twipsToPixels(height, dpi));
 }
 
+void placeChildInTwips(QWidget* child, const TwipsRect& rect) {
+    placeChildInTwips(child, rect.left, rect.top, rect.width, rect.height);
+}
+
 } // namespace tablino

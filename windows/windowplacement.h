@@ -26,5 +26,6 @@ void placeInTwips(QWidget* window, int left, int top, int width, int height,
 
 // Geometry of a control inside its parent's client area.
 void placeChildInTwips(QWidget* child, int left, int top, int width, int height);
+void placeChildInTwips(QWidget* child, const TwipsRect& rect);
 
 } // namespace tablino
