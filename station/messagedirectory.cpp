@@ -50,9 +50,10 @@ QString wrongFolderProblem(const QString& stationFolder) {
 
 MessageDirectory::MessageDirectory(const QString& stationFolder)
     : file_(stationFilePath(stationFolder, directoryPath)) {
-    if (!QFileInfo::exists(file_.fileName()))
-        return;
+    // Nearly always there: existence is asked only when it does not open, saving a stat a tick.
     if (!file_.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(file_.fileName()))
+            return;
         opened_ =
             Failure{QStringLiteral("La directory dei messaggi %1 non si può leggere").arg(directoryPath)};
         return;

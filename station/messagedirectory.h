@@ -42,7 +42,6 @@ class MessageDirectory {
     // (recordLength of them, valid during the call) to `visit`, undecoded: a scan compares numbers
     // in place and decodes only the record it keeps.
     template <typename Visit> Status forEachRecord(Visit visit);
-    void close() { file_.close(); }
 
   private:
     Status readFailure() const;
