@@ -64,12 +64,12 @@ Status appendToLog(const QString& stationFolder, const LogEntry& entry) {
     const QString path = QDir(stationFolder).filePath(stationLogPath);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return notWritten(QStringLiteral("la cartella non si può creare"));
-    QFile file(path);
-    const bool exists = file.exists();
-    if (exists && !QFileInfo(file).isFile())
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
         return notWritten(QStringLiteral("non è un file"));
+    QFile file(path);
     QByteArray bytes;
-    if (!exists || file.size() == 0) {
+    if (!info.exists() || info.size() == 0) {
         bytes = "\xEF\xBB\xBF" + logHeader();
     } else if (file.open(QIODevice::ReadOnly) && file.seek(file.size() - 1) && file.read(1) != "\n") {
         bytes = "\r\n";
