@@ -1,9 +1,6 @@
 #include "retrylist.h"
 
-#include "messagedirectory.h"
 #include "stationfiles.h"
-
-#include <QFileInfo>
 
 namespace tablino {
 
@@ -14,10 +11,9 @@ void RetryList::add(const DirectoryRecord& record, Route route, RetryReason reas
 std::optional<RetryEntry> RetryList::takeDue(const QString& stationFolder, qint64 nowMs) {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         const RetryEntry& entry = entries_.at(i);
-        const bool due =
-            entry.reason == RetryReason::JobFailed
-                ? nowMs >= entry.nextAttemptMs
-                : QFileInfo(stationFilePath(stationFolder, messageTextPath(entry.record.number))).isFile();
+        const bool due = entry.reason == RetryReason::JobFailed
+                             ? nowMs >= entry.nextAttemptMs
+                             : messageTextFile(stationFolder, entry.record.number).has_value();
         if (due)
             return entries_.takeAt(i);
     }

@@ -3,30 +3,34 @@
 #include "messagedirectory.h"
 #include "stationfiles.h"
 
-#include <QFileInfo>
-
 namespace tablino {
 
 namespace {
 
+// A record's position and the number it carries; position 0 is before the first record.
+struct NumberedPosition {
+    qint64 position = 0;
+    qint32 number = 0;
+};
+
 // Where the cycle goes on when the record it examined last is no longer where it was: after the last
 // record carrying its number or, when none does, after the last record with a lower number (NODARIA's
-// numbers only grow); 0 when every record is newer.
-Result<qint64> placeAfterNumber(MessageDirectory& directory, qint32 number) {
+// numbers only grow); position 0 when every record is newer.
+Result<NumberedPosition> placeAfterNumber(MessageDirectory& directory, qint32 number) {
     qint64 position = 0;
     qint64 carrying = 0;
-    qint64 lower = 0;
+    NumberedPosition lower;
     const Status read = directory.forEachRecord([&](const char* record) {
         ++position;
         const qint32 recorded = recordNumber(record);
         if (recorded == number)
             carrying = position;
         else if (recorded < number)
-            lower = position;
+            lower = {position, recorded};
     });
     if (!read)
         return read.failure();
-    return carrying > 0 ? carrying : lower;
+    return carrying > 0 ? NumberedPosition{carrying, number} : lower;
 }
 
 } // namespace
@@ -72,28 +76,24 @@ QString startReportText(const StartReport& report, const CycleStart& how) {
 ServerCycle::ServerCycle(Edition edition)
     : edition_(edition) {}
 
-Result<ServerCycle::Place> ServerCycle::findPlace(MessageDirectory& directory, qint64 position,
-                                                  qint32 number) {
+Result<ServerCycle::Place> ServerCycle::findPlace(MessageDirectory& directory, qint64 position, qint32 number,
+                                                  qint32 newestNumber) {
     if (position == 0)
         return Place{};
-    if (position <= directory.wholeRecords()) {
+    const qint64 whole = directory.wholeRecords();
+    if (position == whole && newestNumber == number)
+        return Place{position, number, false};
+    if (position < whole) {
         const Result<DirectoryRecord> there = directory.record(position);
         if (!there)
             return there.failure();
         if (there.value().number == number)
             return Place{position, number, false};
     }
-    const Result<qint64> found = placeAfterNumber(directory, number);
+    const Result<NumberedPosition> found = placeAfterNumber(directory, number);
     if (!found)
         return found.failure();
-    Place place{found.value(), 0, true};
-    if (place.position > 0) {
-        const Result<DirectoryRecord> there = directory.record(place.position);
-        if (!there)
-            return there.failure();
-        place.number = there.value().number;
-    }
-    return place;
+    return Place{found.value().position, found.value().number, true};
 }
 
 Result<StartReport> ServerCycle::start(const QString& stationFolder, const CycleStart& how) {
@@ -112,7 +112,8 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
     StartReport report;
     Place from = end;
     if (how.saved) {
-        const Result<Place> left = findPlace(directory, how.saved->position, how.saved->lastNumber);
+        const Result<Place> left =
+            findPlace(directory, how.saved->position, how.saved->lastNumber, end.number);
         if (!left)
             return left.failure();
         report.rewritten = left.value().moved;
@@ -130,7 +131,7 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
     }
     lastExamined_ = from.position;
     lastExaminedNumber_ = from.number;
-    waitingRecord_ = 0;
+    waitingNumber_.reset();
     handedOver_.reset();
     lastTickRetried_ = false;
     retries_.restore(how.resume && how.saved ? how.saved->retries : QList<RetryEntry>(), how.nowMs);
@@ -141,10 +142,6 @@ qint64 ServerCycle::lastExamined() const {
     return lastExamined_;
 }
 
-qint32 ServerCycle::lastExaminedNumber() const {
-    return lastExaminedNumber_;
-}
-
 CycleState ServerCycle::state() const {
     return {lastExamined_, lastExaminedNumber_, retries_.entries()};
 }
@@ -152,18 +149,18 @@ CycleState ServerCycle::state() const {
 void ServerCycle::markExamined(const DirectoryRecord& record) {
     ++lastExamined_;
     lastExaminedNumber_ = record.number;
-    waitingRecord_ = 0;
+    waitingNumber_.reset();
 }
 
-bool ServerCycle::resynchronise(MessageDirectory& directory, TickResult& result) {
-    const Result<Place> place = findPlace(directory, lastExamined_, lastExaminedNumber_);
+bool ServerCycle::resynchronise(MessageDirectory& directory, qint32 newestNumber, TickResult& result) {
+    const Result<Place> place = findPlace(directory, lastExamined_, lastExaminedNumber_, newestNumber);
     if (!place) {
         result.problem = place.errorMessage();
         return true;
     }
     if (!place.value().moved)
         return false;
-    waitingRecord_ = 0;
+    waitingNumber_.reset();
     lastExamined_ = place.value().position;
     lastExaminedNumber_ = place.value().number;
     result.problem = lastExamined_ > 0
@@ -206,16 +203,16 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
 }
 
 ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qint32 number, qint64 nowMs,
-                                               TickResult& result) {
-    const qint64 record = lastExamined_ + 1;
-    const QString textPath = messageTextPath(number);
-    if (QFileInfo(stationFilePath(stationFolder, textPath)).isFile())
+                                               QString& textFile, TickResult& result) {
+    if (const std::optional<QString> found = messageTextFile(stationFolder, number)) {
+        textFile = *found;
         return TextWait::Ready;
-    if (waitingRecord_ != record || waitingNumber_ != number) {
-        waitingRecord_ = record;
+    }
+    if (waitingNumber_ != number) {
         waitingNumber_ = number;
         waitingSinceMs_ = nowMs;
     }
+    const QString textPath = messageTextPath(number);
     if (nowMs - waitingSinceMs_ < textWaitMs) {
         result.problem =
             QStringLiteral("In attesa del testo del messaggio %1 (%2)...").arg(number).arg(textPath);
@@ -245,7 +242,8 @@ TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inp
             lastTickRetried_ = true;
             const JobSource source =
                 due->reason == RetryReason::TextMissing ? JobSource::LateText : JobSource::Retry;
-            handOver(stationFolder, *due, source, inputs, current, result);
+            handOver(*due, source, stationFilePath(stationFolder, messageTextPath(due->record.number)),
+                     inputs, current, result);
             return result;
         }
     }
@@ -273,7 +271,7 @@ std::optional<DirectoryRecord> ServerCycle::nextRecord(const QString& stationFol
     }
     result.newestNumber = newest.value().number;
     // After a purge or a rewrite the next tick goes on from the place found again.
-    if (resynchronise(directory, result))
+    if (resynchronise(directory, newest.value().number, result))
         return std::nullopt;
     // Nothing new, or the next record is still being appended.
     if (lastExamined_ >= whole)
@@ -300,7 +298,8 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         markExamined(record);
         return;
     }
-    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, result);
+    QString textFile;
+    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, textFile, result);
     if (text == TextWait::Waiting)
         return;
     markExamined(record);
@@ -310,10 +309,10 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         return;
     }
     result.decision = Decision::Printing;
-    handOver(stationFolder, {record, route}, JobSource::NewRecord, inputs, current, result);
+    handOver({record, route}, JobSource::NewRecord, textFile, inputs, current, result);
 }
 
-void ServerCycle::handOver(const QString& stationFolder, const RetryEntry& job, JobSource source,
+void ServerCycle::handOver(const RetryEntry& job, JobSource source, const QString& textFile,
                            const TickInputs& inputs, CurrentMessage& current, TickResult& result) {
     const DirectoryRecord& record = job.record;
     current.number = record.number;
@@ -322,7 +321,7 @@ void ServerCycle::handOver(const QString& stationFolder, const RetryEntry& job, 
     current.route = record.route;
     current.title = record.title;
     current.textPath = messageTextPath(record.number);
-    current.textFile = stationFilePath(stationFolder, current.textPath);
+    current.textFile = textFile;
     result.route = job.route;
     result.source = source;
     result.openPreview = inputs.preview && hasPreview(job.route, edition_);

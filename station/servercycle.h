@@ -111,8 +111,6 @@ class ServerCycle {
     CycleState state() const;
     const RetryList& retries() const { return retries_; }
     qint64 lastExamined() const;
-    // The number of the record at lastExamined(); meaningless while that is 0.
-    qint32 lastExaminedNumber() const;
 
   private:
     // Reads the directory's state into `result` and the next record to examine, if there is one.
@@ -121,32 +119,35 @@ class ServerCycle {
     void handleRecord(const QString& stationFolder, const DirectoryRecord& record, const TickInputs& inputs,
                       CurrentMessage& current, TickResult& result);
     // Checks that the last examined record is where the cycle left it and, when not, finds its place
-    // again by number; true when it had to.
-    bool resynchronise(MessageDirectory& directory, TickResult& result);
+    // again by number; true when it had to. `newestNumber` is that of the last whole record, as read.
+    bool resynchronise(MessageDirectory& directory, qint32 newestNumber, TickResult& result);
     void markExamined(const DirectoryRecord& record);
-    // Fills the Current message and the result for a message to print.
-    void handOver(const QString& stationFolder, const RetryEntry& job, JobSource source,
-                  const TickInputs& inputs, CurrentMessage& current, TickResult& result);
+    // Fills the Current message and the result for a message to print whose text is at `textFile`.
+    void handOver(const RetryEntry& job, JobSource source, const QString& textFile, const TickInputs& inputs,
+                  CurrentMessage& current, TickResult& result);
     // Where the record examined last is now: at `position` when it still carries `number` there,
-    // else found by number (moved).
+    // else found by number (moved). `newestNumber` is the number the caller read from the last whole
+    // record, so that record is not read again.
     struct Place {
         qint64 position = 0;
         qint32 number = 0;
         bool moved = false;
     };
-    static Result<Place> findPlace(MessageDirectory& directory, qint64 position, qint32 number);
+    static Result<Place> findPlace(MessageDirectory& directory, qint64 position, qint32 number,
+                                   qint32 newestNumber);
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
     enum class TextWait { Ready, Waiting, GivenUp };
     // Whether to go on with a message whose text is wanted: when Ready, textFile is the host file
     // found; otherwise fills problem.
-    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, TickResult& result);
+    TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, QString& textFile,
+                         TickResult& result);
 
     Edition edition_;
     qint64 lastExamined_ = 0;
     qint32 lastExaminedNumber_ = 0;
-    // The message whose text file is awaited: its record and since when.
-    qint64 waitingRecord_ = 0;
-    qint32 waitingNumber_ = 0;
+    // The number of the message whose text file is awaited and since when; the wait is always for
+    // the record after lastExamined_, and ends whenever that moves.
+    std::optional<qint32> waitingNumber_;
     qint64 waitingSinceMs_ = 0;
     RetryList retries_;
     // The job handed over by the last tick, until its outcome comes.

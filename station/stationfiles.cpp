@@ -1,5 +1,6 @@
 #include "stationfiles.h"
 
+#include "messagedirectory.h"
 #include "text1252.h"
 
 #include <QDir>
@@ -213,6 +214,13 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
     for (const QString& component : components)
         path = QDir(path).filePath(matchingEntry(path, component));
     return path;
+}
+
+std::optional<QString> messageTextFile(const QString& stationFolder, qint32 number) {
+    QString file = stationFilePath(stationFolder, messageTextPath(number));
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
+    return file;
 }
 
 QString shownPath(const QString& nodariaPath) {

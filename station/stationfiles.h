@@ -7,12 +7,17 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace tablino {
 
 // NODARIA names its files Windows-style ("system\\nodaria.dms", "mail\\00000123.MES"). This maps such
 // a name to the host file below the station folder, matching each component regardless of letter
 // case; when nothing matches, the name as spelled, with host separators.
 QString stationFilePath(const QString& stationFolder, const QString& nodariaPath);
+
+// The host file of message `number`'s text, when it is there as a regular file.
+std::optional<QString> messageTextFile(const QString& stationFolder, qint32 number);
 
 // A NODARIA name as the operator reads it on this machine ("mail/00000011.MES" on Linux).
 QString shownPath(const QString& nodariaPath);
