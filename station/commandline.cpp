@@ -20,6 +20,10 @@ QString usageWithNotes(const QCommandLineParser& parser, const QString& notes) {
     return parser.helpText() + (notes.isEmpty() ? QString() : QLatin1Char('\n') + notes);
 }
 
+QString saidByProgram(const QString& problem) {
+    return QCoreApplication::applicationName() + QStringLiteral(": ") + problem + QLatin1Char('\n');
+}
+
 } // namespace
 
 void prepareCommandLine(QCommandLineParser& parser, const QString& description) {
@@ -46,9 +50,13 @@ std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreAppli
 }
 
 int badUsage(const QCommandLineParser& parser, const QString& problem) {
-    print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + problem +
-                      QStringLiteral("\n\n") + parser.helpText());
+    print(stderr, saidByProgram(problem) + QLatin1Char('\n') + parser.helpText());
     return exitBadUsage;
+}
+
+int failed(const QString& problem) {
+    print(stderr, saidByProgram(problem));
+    return exitFailure;
 }
 
 QString exitCodesNote() {

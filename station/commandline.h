@@ -25,6 +25,8 @@ std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreAppli
 
 // "PROGRAM: problem" on stderr, then the usage; returns 2.
 int badUsage(const QCommandLineParser& parser, const QString& problem);
+// "PROGRAM: problem" on stderr, for work that could not be done; returns 1.
+int failed(const QString& problem);
 
 // The exit codes, for the usage of the tools.
 QString exitCodesNote();

@@ -26,11 +26,6 @@ const QString commandsNote = QStringLiteral(
     "  demo STAZIONE       crea una stazione di prova nuova\n"
     "  run STAZIONE [--every S]   aggiunge un messaggio di prova ogni S secondi (7)\n");
 
-int failed(const QString& problem) {
-    std::fprintf(stderr, "tablino-feed: %s\n", qPrintable(problem));
-    return exitFailure;
-}
-
 void report(qint32 number, const OutgoingMessage& message) {
     std::printf("Messaggio %d per %s da %s: %s\n", number, qPrintable(message.destination),
                 qPrintable(message.sender), qPrintable(message.title));

@@ -25,11 +25,6 @@ QString notes() {
            exitCodesNote();
 }
 
-int failed(const QString& problem) {
-    std::fprintf(stderr, "tablino-render: %s\n", qPrintable(problem));
-    return exitFailure;
-}
-
 // Qt's own warnings (a painter that cannot begin on an output that cannot be written) are not for the
 // user: the Italian message that follows says what went wrong.
 void quietQtWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
