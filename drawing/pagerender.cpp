@@ -8,6 +8,7 @@
 
 #include "station/stationfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -132,6 +133,9 @@ QStringList renderKindNames() {
 }
 
 Result<QString> renderPage(const RenderRequest& request) {
+    if (QFileInfo(request.messageFile).isDir())
+        return Failure{QStringLiteral("%1 è una cartella, non il file di un messaggio")
+                           .arg(QDir::toNativeSeparators(request.messageFile))};
     const SheetKind* kind = findSheetKind(request.kind);
     if (!kind && request.kind != plainKindName)
         return Failure{QStringLiteral("Tipo di pagina sconosciuto \"%1\" (tipi: %2)")

@@ -4,8 +4,6 @@
 #include "station/commandline.h"
 #include "station/qtitaliantexts.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -76,9 +74,6 @@ int main(int argc, char** argv) {
     request.kind = positional[0];
     request.messageFile = positional[1];
     request.output = positional[2];
-    if (QFileInfo(request.messageFile).isDir())
-        return failed(QStringLiteral("%1 è una cartella, non il file di un messaggio")
-                          .arg(QDir::toNativeSeparators(request.messageFile)));
 
     const Result<QString> rendered = renderPage(request);
     if (!rendered)
