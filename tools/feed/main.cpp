@@ -26,6 +26,14 @@ const QString commandsNote = QStringLiteral(
     "  demo STAZIONE       crea una stazione di prova nuova\n"
     "  run STAZIONE [--every S]   aggiunge un messaggio di prova ogni S secondi (7)\n");
 
+// Only demo creates a station folder; the other commands fail before writing anything.
+std::optional<int> missingStation(const QString& station) {
+    if (QFileInfo(station).isDir())
+        return std::nullopt;
+    return failed(QStringLiteral("la cartella della stazione %1 non esiste (solo demo ne crea una)")
+                      .arg(QDir::toNativeSeparators(station)));
+}
+
 void report(qint32 number, const OutgoingMessage& message) {
     std::printf("Messaggio %d per %s da %s: %s\n", number, qPrintable(message.destination),
                 qPrintable(message.sender), qPrintable(message.title));
@@ -93,9 +101,8 @@ int send(const QCommandLineParser& parser, const Options& o, const QString& stat
         if (!ok || message.number <= 0)
             return badUsage(parser, QStringLiteral("--number vuole un numero intero positivo"));
     }
-    if (!QFileInfo(station).isDir())
-        return failed(QStringLiteral("la cartella della stazione %1 non esiste (solo demo ne crea una)")
-                          .arg(QDir::toNativeSeparators(station)));
+    if (const std::optional<int> missing = missingStation(station))
+        return *missing;
     if (parser.isSet(o.file)) {
         QFile file(parser.value(o.file));
         if (!file.open(QIODevice::ReadOnly))
@@ -125,9 +132,8 @@ int run(const QCommandLineParser& parser, const Options& o, const QString& stati
     const double seconds = parser.isSet(o.every) ? parser.value(o.every).toDouble(&ok) : 7.0;
     if (!ok || seconds <= 0)
         return badUsage(parser, QStringLiteral("--every vuole un numero di secondi maggiore di zero"));
-    if (!QFileInfo(station).isDir())
-        return failed(QStringLiteral("la cartella della stazione %1 non esiste (solo demo ne crea una)")
-                          .arg(QDir::toNativeSeparators(station)));
+    if (const std::optional<int> missing = missingStation(station))
+        return *missing;
     for (std::size_t i = 0;; ++i) {
         const OutgoingMessage message = sampleMessage(sampleKinds[i % std::size(sampleKinds)]);
         const Result<qint32> sent = sendMessage(station, message);
