@@ -158,10 +158,11 @@ OutgoingMessage sampleMessage(SampleKind kind) {
     case SampleKind::OwnStation:
         break;
     }
+    // Sent by the demo station itself: its tablino.ini keeps the default callsign.
     return {0,
             QStringLiteral("ALL"),
             QStringLiteral("ITA"),
-            QString::fromLatin1(demoCallsign),
+            defaultSettings(Edition::Main).callsign,
             QStringLiteral("Prova dalla stazione"),
             QStringLiteral("Messaggio di prova della stazione.\n73")};
 }

@@ -11,7 +11,6 @@ namespace tablino {
 enum class SampleKind { Prociv, Rally, Plain, OwnStation };
 constexpr SampleKind sampleKinds[] = {SampleKind::Prociv, SampleKind::Rally, SampleKind::Plain,
                                       SampleKind::OwnStation};
-constexpr auto demoCallsign = "QX0ABC";
 OutgoingMessage sampleMessage(SampleKind kind);
 
 // A new station folder with one sample of each kind and a tablino.ini that prints messages to ALL;
