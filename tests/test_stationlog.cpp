@@ -74,6 +74,15 @@ class TestStationLog : public QObject {
                      "data e ora,evento,numero,mittente,destinazione,titolo,percorso,stampato su,esito\r\n"));
     }
 
+    // A log emptied by hand is started afresh, header first.
+    void emptyLogGetsTheHeader() {
+        StationFixture station;
+        station.writeFile(stationLogPath, QByteArray());
+        QVERIFY(appendToLog(station.folder(), entryWithTitle(QStringLiteral("uno"))).ok());
+        QCOMPARE(fileBytes(QDir(station.folder()).filePath(stationLogPath)),
+                 "\xEF\xBB\xBF" + logHeader() + formatLogLine(entryWithTitle(QStringLiteral("uno"))));
+    }
+
     // A crash may leave a cut line: the next entry still starts a line of its own, nothing is lost.
     void cutLastLineIsEnded() {
         StationFixture station;
