@@ -121,7 +121,10 @@ QFont DrawingSurface::currentFont() const {
 }
 
 double DrawingSurface::lineHeight() const {
-    const QFontMetricsF metrics(currentFont(), painter_->device());
+    return lineHeight(QFontMetricsF(currentFont(), painter_->device()));
+}
+
+double DrawingSurface::lineHeight(const QFontMetricsF& metrics) const {
     return metrics.lineSpacing() * unitHeight_ / area_.height();
 }
 
@@ -131,11 +134,15 @@ void DrawingSurface::printText(const QString& text) {
     painter_->setFont(font);
     painter_->setPen(foreColour_);
     drawTextLine(*painter_, QPointF(deviceX(currentX_), deviceY(currentY_) + metrics.ascent()), text);
-    printEmptyLine();
+    startNextLine(lineHeight(metrics));
 }
 
 void DrawingSurface::printEmptyLine() {
-    currentY_ += lineHeight();
+    startNextLine(lineHeight());
+}
+
+void DrawingSurface::startNextLine(double height) {
+    currentY_ += height;
     currentX_ = 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace tablino {
@@ -80,6 +81,8 @@ class DrawingSurface {
     double deviceY(double y) const;
     QRectF deviceRect(int x1, int y1, int x2, int y2) const;
     QFont currentFont() const;
+    double lineHeight(const QFontMetricsF& metrics) const;
+    void startNextLine(double height);
     void useLinePen(const QColor& colour);
 
     QPainter* painter_;
