@@ -37,8 +37,8 @@ DrawingSurface::DrawingSurface(QPainter& painter, const QRectF& area, double lin
     painter_->setBackgroundMode(Qt::TransparentMode);
 }
 
-DrawingSurface DrawingSurface::page(QPainter& painter, const QRectF& printableArea, double lineWidthScale) {
-    return DrawingSurface(painter, printableArea, lineWidthScale, true);
+DrawingSurface DrawingSurface::page(QPainter& painter, const QRectF& printableArea) {
+    return DrawingSurface(painter, printableArea, painter.device()->logicalDpiX() / double(pageDpi), true);
 }
 
 DrawingSurface DrawingSurface::window(QPainter& painter, const QRectF& inside) {

@@ -28,12 +28,12 @@ struct ArcAngles {
 // one) or the inside of a preview window, addressed in whole logical units, with the state of a
 // classic printer object (current x/y, font, colours, line width and style, fill).
 //
-// Fonts are true points on every device and whatever the unit mapping; line widths are device
-// pixels scaled by lineWidthScale (printer dots of a 300-dpi page on paper, screen pixels in a preview).
+// Fonts are true points on every device and whatever the unit mapping; line widths are dots of a
+// 300-dpi page on paper, whatever the device's resolution, and screen pixels in a preview.
 class DrawingSurface {
   public:
-    // printableArea in device pixels; lineWidthScale = device dpi / 300 for paper.
-    static DrawingSurface page(QPainter& painter, const QRectF& printableArea, double lineWidthScale);
+    // printableArea in device pixels.
+    static DrawingSurface page(QPainter& painter, const QRectF& printableArea);
     // The inside of a preview window, in its device pixels.
     static DrawingSurface window(QPainter& painter, const QRectF& inside);
 
@@ -86,8 +86,8 @@ class DrawingSurface {
     void useLinePen(const QColor& colour);
 
     QPainter* painter_;
-    QRectF area_; // device pixels
-    double lineWidthScale_;
+    QRectF area_;           // device pixels
+    double lineWidthScale_; // device pixels per dot of a 300-dpi page; 1 in a preview
     // A page's unit box has the paper's proportions (tenths of a millimetre on A4), off only by the
     // device's rounding of its page to whole pixels or points; a window's stretches over its inside.
     bool circlesRoundOnDevice_;

@@ -21,11 +21,10 @@ namespace {
 
 const QString plainKindName = QStringLiteral("testo");
 
-// The page being drawn: its printable area in device pixels, the line-width scale of the device and
-// the request for a further page (false where the output holds a single page).
+// The page being drawn: its printable area in device pixels and the request for a further page
+// (false where the output holds a single page).
 struct PageArea {
     QRectF area;
-    double lineWidthScale;
     std::function<bool()> newPage;
 };
 
@@ -48,7 +47,7 @@ Result<QString> drawPrintedPage(const SheetKind* kind, QPainter& painter, const 
         return drawPlainPage(painter, page, messageFile);
     const MessageLines text = readSheetTextFile(*kind, messageFile);
     QString warning;
-    drawPrintedSheet(painter, page.area, page.lineWidthScale,
+    drawPrintedSheet(painter, page.area,
                      [&](DrawingSurface& surface) { warning = kind->drawPrinted(surface, text); });
     return warning;
 }
@@ -57,8 +56,7 @@ Result<QString> writePdf(const SheetKind* kind, const RenderRequest& request) {
     const PrintJob job = pdfJob(request.output);
     QString warning;
     const Status printed = runJob(job, [&](QPainter& painter) -> Status {
-        const PageArea page{job.printableArea, job.device->logicalDpiX() / double(pageDpi),
-                            [&job] { return job.device->newPage(); }};
+        const PageArea page{job.printableArea, [&job] { return job.device->newPage(); }};
         const Result<QString> drawn = drawPrintedPage(kind, painter, page, request.messageFile);
         if (!drawn)
             return drawn.failure();
@@ -114,7 +112,7 @@ Result<QString> writePng(const SheetKind* kind, const RenderRequest& request) {
     } else {
         image = blankPage(request.dpi);
         QPainter painter(&image);
-        const PageArea page{image.rect(), request.dpi / double(pageDpi), [] { return false; }};
+        const PageArea page{image.rect(), [] { return false; }};
         drawn = drawPrintedPage(kind, painter, page, request.messageFile);
     }
     if (!drawn)

@@ -7,9 +7,9 @@
 
 namespace tablino {
 
-void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
+void drawPrintedSheet(QPainter& painter, const QRectF& printableArea,
                       const std::function<void(DrawingSurface&)>& drawSheet) {
-    DrawingSurface surface = DrawingSurface::page(painter, printableArea, lineWidthScale);
+    DrawingSurface surface = DrawingSurface::page(painter, printableArea);
     surface.setLineWidth(2);
     surface.setPageScale(0, 0, 2100, 2970);
     surface.setBold(true);
@@ -30,7 +30,7 @@ QImage blankPage(int dpi) {
 QImage renderSheetPage(int dpi, const std::function<void(DrawingSurface&)>& drawSheet) {
     QImage page = blankPage(dpi);
     QPainter painter(&page);
-    drawPrintedSheet(painter, page.rect(), dpi / double(pageDpi), drawSheet);
+    drawPrintedSheet(painter, page.rect(), drawSheet);
     painter.end();
     return page;
 }

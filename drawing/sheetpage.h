@@ -13,7 +13,7 @@ namespace tablino {
 
 // The frame every printed sheet shares, on a page whose printable area is given in device pixels:
 // line width 2, page scale (0,0)-(2100,2970), bold on, then the sheet.
-void drawPrintedSheet(QPainter& painter, const QRectF& printableArea, double lineWidthScale,
+void drawPrintedSheet(QPainter& painter, const QRectF& printableArea,
                       const std::function<void(DrawingSurface&)>& drawSheet);
 
 // A white A4 page without margins (2100 x 2970 units over 210 x 297 mm) at `dpi` dots per inch,

@@ -15,7 +15,7 @@ Result<Printed> printSheet(const PrintTarget& target, qint32 number, const Sheet
     const PrintJob& started = job.value();
     QString warning;
     const Status printed = runJob(started, [&](QPainter& painter) {
-        drawPrintedSheet(painter, started.printableArea, started.device->logicalDpiX() / double(pageDpi),
+        drawPrintedSheet(painter, started.printableArea,
                          [&](DrawingSurface& surface) { warning = kind.drawPrinted(surface, text); });
         return success();
     });

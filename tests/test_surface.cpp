@@ -41,7 +41,7 @@ QImage narrowPage(const QSize& pixels, const QSize& units, const std::function<v
     image.setDotsPerMeterY(10000);
     image.fill(Qt::white);
     QPainter painter(&image);
-    DrawingSurface surface = DrawingSurface::page(painter, image.rect(), 254 / 300.0);
+    DrawingSurface surface = DrawingSurface::page(painter, image.rect());
     surface.setPageScale(0, 0, units.width(), units.height());
     draw(surface);
     return image;
