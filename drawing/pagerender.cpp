@@ -45,11 +45,7 @@ Result<QString> drawPrintedPage(const SheetKind* kind, QPainter& painter, const 
                                 const QString& messageFile) {
     if (!kind)
         return drawPlainPage(painter, page, messageFile);
-    const MessageLines text = readSheetTextFile(*kind, messageFile);
-    QString warning;
-    drawPrintedSheet(painter, page.area,
-                     [&](DrawingSurface& surface) { warning = kind->drawPrinted(surface, text); });
-    return warning;
+    return drawSheetPage(painter, page.area, *kind, readSheetTextFile(*kind, messageFile));
 }
 
 Result<QString> writePdf(const SheetKind* kind, const RenderRequest& request) {

@@ -2,6 +2,7 @@
 
 #include "procivform.h"
 #include "rallysheet.h"
+#include "sheetpage.h"
 
 #include "station/rallydata.h"
 #include "station/stationfiles.h"
@@ -82,6 +83,14 @@ MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder,
 
 MessageLines readSheetTextFile(const SheetKind& kind, const QString& hostPath) {
     return {readTextFileLines(hostPath, kind.textLines), hostPath};
+}
+
+QString drawSheetPage(QPainter& painter, const QRectF& printableArea, const SheetKind& kind,
+                      const MessageLines& text) {
+    QString warning;
+    drawPrintedSheet(painter, printableArea,
+                     [&](DrawingSurface& surface) { warning = kind.drawPrinted(surface, text); });
+    return warning;
 }
 
 } // namespace tablino

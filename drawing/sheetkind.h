@@ -15,6 +15,9 @@
 
 #include <optional>
 
+class QPainter;
+class QRectF;
+
 namespace tablino {
 
 // A sheet's message text as read: the lines the sheet needs, or why there are none, and the name the
@@ -56,5 +59,10 @@ MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder,
                            const CurrentMessage& message);
 // The same for an ordinary file.
 MessageLines readSheetTextFile(const SheetKind& kind, const QString& hostPath);
+
+// The kind's printed sheet in the printed-sheet frame, on a page whose printable area is in device
+// pixels; returns what was missing from the text, empty when nothing.
+QString drawSheetPage(QPainter& painter, const QRectF& printableArea, const SheetKind& kind,
+                      const MessageLines& text);
 
 } // namespace tablino

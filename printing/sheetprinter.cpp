@@ -1,7 +1,5 @@
 #include "sheetprinter.h"
 
-#include "drawing/sheetpage.h"
-
 namespace tablino {
 
 Result<Printed> printSheet(const PrintTarget& target, qint32 number, const SheetKind& kind,
@@ -15,8 +13,7 @@ Result<Printed> printSheet(const PrintTarget& target, qint32 number, const Sheet
     const PrintJob& started = job.value();
     QString warning;
     const Status printed = runJob(started, [&](QPainter& painter) {
-        drawPrintedSheet(painter, started.printableArea,
-                         [&](DrawingSurface& surface) { warning = kind.drawPrinted(surface, text); });
+        warning = drawSheetPage(painter, started.printableArea, kind, text);
         return success();
     });
     if (!printed)
