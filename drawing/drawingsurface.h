@@ -40,6 +40,7 @@ class DrawingSurface {
     void setPageScale(int x1, int y1, int x2, int y2);
     void setWindowScale(int width, int height);
 
+    // Every surface starts in the sheets' face, sheetFontName.
     void setFontName(const QString& name);
     void setFontSize(int points);
     void setBold(bool bold);

@@ -1,7 +1,5 @@
 #include "procivform.h"
 
-#include "fontstandins.h"
-
 #include "sheettext.h"
 #include "station/stationfiles.h"
 
@@ -250,7 +248,6 @@ void drawProcivForm(DrawingSurface& surface, const QStringList& entries, ProcivR
             surface.drawLine(at.x1, at.y1, at.x2, at.y2);
     }
 
-    surface.setFontName(QLatin1String(sheetFontName));
     surface.setBold(style.boldFixedTexts);
     for (const SheetText& text : fixedTexts)
         placeSheetText(surface, text, printed);

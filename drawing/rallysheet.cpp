@@ -1,7 +1,5 @@
 #include "rallysheet.h"
 
-#include "fontstandins.h"
-
 #include "sheettext.h"
 
 #include <QColor>
@@ -378,7 +376,6 @@ void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyH
                               QColor(white));
     }
 
-    surface.setFontName(QLatin1String(sheetFontName));
     for (const SheetText& text : columnHeadings)
         placeSheetText(surface, text, printed);
     surface.setLineWidth(style.frameWidth);

@@ -1,7 +1,5 @@
 #include "sheetpage.h"
 
-#include "fontstandins.h"
-
 #include <QPainter>
 #include <QtMath>
 
@@ -13,7 +11,6 @@ void drawPrintedSheet(QPainter& painter, const QRectF& printableArea,
     surface.setLineWidth(2);
     surface.setPageScale(0, 0, 2100, 2970);
     surface.setBold(true);
-    surface.setFontName(QLatin1String(sheetFontName));
     drawSheet(surface);
 }
 
