@@ -227,14 +227,6 @@ ProcivEntries procivEntriesFrom(const Result<TextLines>& read, const QString& na
     return entries;
 }
 
-ProcivEntries readProcivEntries(const QString& stationFolder, const QString& textPath) {
-    return procivEntriesFrom(readMessageLines(stationFolder, textPath, procivEntryCount), textPath);
-}
-
-ProcivEntries readProcivEntriesFromFile(const QString& hostPath) {
-    return procivEntriesFrom(readTextFileLines(hostPath, procivEntryCount), hostPath);
-}
-
 void drawProcivForm(DrawingSurface& surface, const QStringList& entries, ProcivRendering rendering) {
     const bool printed = rendering == ProcivRendering::Printed;
     const RenderingStyle& style = printed ? printedStyle : previewStyle;

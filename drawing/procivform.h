@@ -21,13 +21,10 @@ struct ProcivEntries {
     QString warning;   // what was missing from the message text; empty when nothing
 };
 
-// Line k of the message text is entry k, nothing trimmed; lines after the 36th are never read.
-ProcivEntries readProcivEntries(const QString& stationFolder, const QString& textPath);
-// The same from lines already read (at most procivEntryCount) or the reason they could not be; `name`
-// is the text's name in the warning. A missing or short text still gives a form.
+// Line k of the message text is entry k, from lines already read (at most procivEntryCount, nothing
+// trimmed) or the reason they could not be; `name` is the text's name in the warning. A missing or
+// short text still gives a form.
 ProcivEntries procivEntriesFrom(const Result<TextLines>& read, const QString& name);
-// The same from an ordinary file path (the page renderer's message files).
-ProcivEntries readProcivEntriesFromFile(const QString& hostPath);
 
 // The whole form: boxes and rules, fixed texts, then the entries. The printed rendering expects the
 // printed-sheet frame (page scale, line width 2, bold); the preview sets what it needs itself.

@@ -29,6 +29,12 @@ QRect differences(const QImage& a, const QImage& b) {
     return bounds;
 }
 
+// The entries of a message file as the PROCIV sheet reads them.
+ProcivEntries readProcivEntriesFromFile(const QString& path) {
+    const MessageLines text = readSheetTextFile(procivSheet(), path);
+    return procivEntriesFrom(text.lines, text.name);
+}
+
 // The printed page at 254 dpi: one unit is one pixel.
 QImage printedForm(const QStringList& entries) {
     return renderSheetPage(
