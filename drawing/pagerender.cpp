@@ -100,9 +100,7 @@ Result<QString> writePng(const SheetKind* kind, const RenderRequest& request) {
     if (request.preview) {
         const MessageLines text = readSheetTextFile(*kind, request.messageFile);
         QString warning;
-        const std::optional<QColor> background =
-            kind->previewBackground ? std::optional<QColor>(QColor(*kind->previewBackground)) : std::nullopt;
-        image = renderPreview(kind->preview, background,
+        image = renderPreview(kind->preview, kind->previewBackground,
                               [&](DrawingSurface& surface) { warning = kind->drawPreview(surface, text); });
         drawn = warning;
     } else {

@@ -4,6 +4,8 @@
 #include "sheetlayouts.h"
 #include "station/rallydata.h"
 
+#include <QColor>
+
 namespace tablino {
 
 // The RALLY timing sheet: heading frame, column headings, five car blocks and the values of one
@@ -20,6 +22,6 @@ void drawRallySheet(DrawingSurface& surface, const RallySheetData& sheet, RallyH
 // The preview window: at 0, 0, 6000 x 9200 twips outside, its inside spanning 1350 x 2400 units, on a
 // very light grey that the sheet's white page covers.
 constexpr PreviewLayout rallyPreviewLayout{6000, 9200, 1350, 2400};
-constexpr QRgb rallyPreviewBackground = qRgb(240, 240, 240);
+constexpr QColor rallyPreviewBackground(240, 240, 240);
 
 } // namespace tablino

@@ -40,7 +40,7 @@ struct SheetKind {
     NoticeLayout notice;
     const char* previewCaption;
     PreviewLayout preview;
-    std::optional<QRgb> previewBackground; // nullopt: the system's window background
+    std::optional<QColor> previewBackground; // nullopt: the system's window background
     SheetDrawer drawPrinted;
     SheetDrawer drawPreview;
 };

@@ -337,11 +337,9 @@ class TestProcivForm : public QObject {
             writeMessage(dir, sampleMessage(sample).text.toLatin1().replace('\n', "\r\n"));
         const SheetKind& sheet = *findSheetKind(kind);
         const MessageLines text = readSheetTextFile(sheet, message);
-        const auto background =
-            sheet.previewBackground ? std::optional<QColor>(QColor(*sheet.previewBackground)) : std::nullopt;
         const QImage drawn =
             preview
-                ? renderPreview(sheet.preview, background,
+                ? renderPreview(sheet.preview, sheet.previewBackground,
                                 [&](DrawingSurface& surface) { sheet.drawPreview(surface, text); })
                 : renderSheetPage(150, [&](DrawingSurface& surface) { sheet.drawPrinted(surface, text); });
 

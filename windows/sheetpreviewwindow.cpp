@@ -18,7 +18,7 @@ SheetPreviewWindow::SheetPreviewWindow(const SheetKind& kind, const Station& sta
     setWindowTitle(QString::fromUtf8(kind.previewCaption));
     // Without a colour of its own, the system's standard window background.
     if (kind.previewBackground)
-        paintBackground(this, QColor(*kind.previewBackground));
+        paintBackground(this, *kind.previewBackground);
     placeInTwips(this, 0, 0, kind.preview.widthTwips, kind.preview.heightTwips);
 }
 
