@@ -48,7 +48,9 @@ std::optional<QString> installedFamily(const QString& name) {
 }
 
 QString fixedPitchFamily(const QString& name) {
-    return installedFamily(name).value_or(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    if (const std::optional<QString> installed = installedFamily(name))
+        return *installed;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
 } // namespace tablino
