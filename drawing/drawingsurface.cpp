@@ -92,12 +92,6 @@ void DrawingSurface::setCurrentY(double y) {
 double DrawingSurface::currentX() const {
     return currentX_;
 }
-double DrawingSurface::currentY() const {
-    return currentY_;
-}
-int DrawingSurface::fontSize() const {
-    return fontSize_;
-}
 
 double DrawingSurface::deviceX(double x) const {
     return area_.left() + (x - unitLeft_) * area_.width() / unitWidth_;
@@ -163,9 +157,13 @@ void DrawingSurface::drawLine(int x1, int y1, int x2, int y2, std::optional<QCol
     painter_->drawLine(QPointF(deviceX(x1), deviceY(y1)), QPointF(deviceX(x2), deviceY(y2)));
 }
 
+void DrawingSurface::useFillBrush() {
+    painter_->setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
+}
+
 void DrawingSurface::drawBox(int x1, int y1, int x2, int y2, std::optional<QColor> colour) {
     useLinePen(colour.value_or(foreColour_));
-    painter_->setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
+    useFillBrush();
     painter_->drawRect(deviceRect(x1, y1, x2, y2));
 }
 
@@ -196,7 +194,7 @@ void DrawingSurface::drawCircle(int centreX, int centreY, int radius, std::optio
                           qRound(qRadiansToDegrees(span) * 16));
         return;
     }
-    painter_->setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
+    useFillBrush();
     painter_->drawEllipse(bounds);
 }
 

@@ -53,8 +53,6 @@ class DrawingSurface {
     void setCurrentY(double y);
 
     double currentX() const;
-    double currentY() const;
-    int fontSize() const;
     // One full line of the current font (height plus leading) in units.
     double lineHeight() const;
 
@@ -85,6 +83,7 @@ class DrawingSurface {
     double lineHeight(const QFontMetricsF& metrics) const;
     void startNextLine(double height);
     void useLinePen(const QColor& colour);
+    void useFillBrush();
 
     QPainter* painter_;
     QRectF area_;           // device pixels
