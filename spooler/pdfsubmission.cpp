@@ -32,13 +32,14 @@ Submission submit(const QString& printer, const QString& file, const QString& ti
         result.failure = connection.failure();
         return result;
     }
-    const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray queue = queueName(printer).toUtf8();
+    const QByteArray jobTitle = title.toUtf8();
     cups_option_t* cupsOptions = nullptr;
     int optionCount = 0;
     for (const auto& [name, value] : options)
         optionCount = cupsAddOption(name.constData(), value.constData(), optionCount, &cupsOptions);
-    const int job = cupsCreateJob(connection.http(), queue.constData(), title.toUtf8().constData(),
-                                  optionCount, cupsOptions);
+    const int job =
+        cupsCreateJob(connection.http(), queue.constData(), jobTitle.constData(), optionCount, cupsOptions);
     cupsFreeOptions(optionCount, cupsOptions);
     if (job == 0) {
         result.failure = connection.failed() ? connection.failure() : lastErrorClause();
@@ -47,7 +48,7 @@ Submission submit(const QString& printer, const QString& file, const QString& ti
     // A job created after the caller stopped waiting gets no document: it is reported unprinted and
     // will be tried again, so it must never print.
     bool sent = !connection.failed() &&
-                cupsStartDocument(connection.http(), queue.constData(), job, title.toUtf8().constData(),
+                cupsStartDocument(connection.http(), queue.constData(), job, jobTitle.constData(),
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     while (sent && !pdf.atEnd()) {
         const QByteArray chunk = pdf.read(64 * 1024);
@@ -56,7 +57,7 @@ Submission submit(const QString& printer, const QString& file, const QString& ti
     }
     const bool finished = sent && !connection.failed() &&
                           cupsFinishDocument(connection.http(), queue.constData()) == IPP_STATUS_OK;
-    if (sent && finished && !connection.failed()) {
+    if (finished && !connection.failed()) {
         result.jobId = job;
         return result;
     }

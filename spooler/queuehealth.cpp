@@ -57,7 +57,7 @@ int countJobs(ipp_t* list) {
 QueueHealth askScheduler(const QString& printer, JobsCounted counted, std::chrono::milliseconds deadline) {
     QueueHealth health;
     health.printer = printer;
-    const QString queue = printer.section(QLatin1Char('/'), 0, 0);
+    const QString queue = queueName(printer);
     SchedulerConnection connection(deadline);
 
     IppMessage attributesRequest = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, connection, queue);

@@ -100,6 +100,10 @@ QString SchedulerConnection::queueUri(const QString& queue) const {
     return QString::fromUtf8(uri);
 }
 
+QString queueName(const QString& printer) {
+    return printer.section(QLatin1Char('/'), 0, 0);
+}
+
 QString SchedulerConnection::unansweredClause(std::chrono::milliseconds deadline) {
     return QStringLiteral("il servizio di stampa CUPS non ha risposto entro %1 s")
         .arg(QLocale(QLocale::Italian).toString(deadline.count() / 1000.0));

@@ -14,6 +14,10 @@ namespace tablino {
 // for a 5-second server tick, long enough for a busy scheduler.
 constexpr std::chrono::milliseconds schedulerDeadline{3000};
 
+// The scheduler's queue for a printer named "queue" or "queue/instance": an instance is only a set of
+// options on this side, unknown to the scheduler.
+QString queueName(const QString& printer);
+
 struct IppDelete {
     void operator()(ipp_t* message) const;
 };
