@@ -184,9 +184,10 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
         if (!systemProblem_.isEmpty())
             return Failure{systemProblem_};
     }
-    if (!printerName_.isEmpty())
-        return printerJob(printerName_, number, kind, chosenSetup_.value_or(PrinterSetup{}).pageLayout,
-                          jobOptions());
+    if (!printerName_.isEmpty()) {
+        const PrinterSetup printerSetup = setup();
+        return printerJob(printerName_, number, kind, printerSetup.pageLayout, printerSetup.jobOptions());
+    }
     Result<QString> file = reservePdfFile(pdfFolder_, pdfPrefix_, number, kind);
     if (!file)
         return file.failure();

@@ -66,10 +66,11 @@ class PrintTarget {
     // The printer jobs go to; empty for PDF files or while the system's printer is not known.
     QString printerName() const { return printerName_; }
     // What a printer's job carries to the print service: the dialog's set-up, else the defaults.
-    JobOptions jobOptions() const { return chosenSetup_.value_or(PrinterSetup{}).jobOptions(); }
+    JobOptions jobOptions() const { return setup().jobOptions(); }
 
   private:
     void learnSystemPrinter(const PrinterList& system) const;
+    PrinterSetup setup() const { return chosenSetup_.value_or(PrinterSetup{}); }
 
     QString pdfFolder_;
     QString pdfPrefix_; // "stampa-" for the chosen stampa.pdf; empty when none was chosen
