@@ -38,16 +38,16 @@ Result<int> headerLineCount(const QString& field) {
 
 // The number the text begins with, spaces ignored; text that begins otherwise gives 0.
 Result<int> marginSpaces(const QString& field) {
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n]"));
     QString text = field;
-    text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
+    text.remove(blanks);
     static const QRegularExpression leadingNumber(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
     const QRegularExpressionMatch match = leadingNumber.match(text);
-    const double value = match.hasMatch()
-                             ? match.captured()
-                                   .replace(QRegularExpression(QStringLiteral("[dD]")), QStringLiteral("e"))
-                                   .toDouble()
-                             : 0.0;
+    const double value =
+        match.hasMatch()
+            ? match.captured().replace(QLatin1Char('d'), QLatin1Char('e'), Qt::CaseInsensitive).toDouble()
+            : 0.0;
     const double rounded = std::nearbyint(value); // a half to the even neighbour
     if (rounded < 0)
         return Failure{QStringLiteral("Margine sinistro: «%1» è negativo").arg(field)};

@@ -26,13 +26,13 @@ constexpr int largestListingSize = 200;
 // What the listing says of a font size it does not print; empty for one it does.
 QString fontSizeWarning(int fontSize);
 
+// Fails where drawPlainListing would, before anything is drawn.
+Status checkListingFields(const PlainLayout& layout);
+
 // Draws the listing (header lines, margin, one printed line per text line) from the top of the
 // printable area, asking newPage() whenever the next line would pass the bottom; a newPage that
 // returns false ends the listing there (an image holds one page). Fonts are true points on the
 // painter's device. Fails on a header-lines field that is not a number or a negative margin.
-// Fails where drawPlainListing would, before anything is drawn.
-Status checkListingFields(const PlainLayout& layout);
-
 Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
                         const PlainLayout& layout, const std::function<bool()>& newPage);
 
