@@ -1,5 +1,7 @@
 #include "previewimage.h"
 
+#include "sheetpage.h"
+
 #include <QPainter>
 #include <QPalette>
 
@@ -14,13 +16,10 @@ void drawPreviewInside(QPainter& painter, const QRectF& inside, const PreviewLay
 
 QImage renderPreview(const PreviewLayout& layout, std::optional<QColor> background,
                      const SheetDrawing& drawSheet) {
-    constexpr double screenDpi = 96;
-    QImage image(twipsToPixels(layout.widthTwips, screenDpi), twipsToPixels(layout.heightTwips, screenDpi),
-                 QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(screenDpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(background.value_or(QPalette().color(QPalette::Window)));
+    constexpr int screenDpi = 96;
+    QImage image = filledImage(
+        QSize(twipsToPixels(layout.widthTwips, screenDpi), twipsToPixels(layout.heightTwips, screenDpi)),
+        screenDpi, background.value_or(QPalette().color(QPalette::Window)));
     QPainter painter(&image);
     drawPreviewInside(painter, image.rect(), layout, drawSheet);
     return image;

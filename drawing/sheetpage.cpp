@@ -14,14 +14,18 @@ void drawPrintedSheet(QPainter& painter, const QRectF& printableArea,
     drawSheet(surface);
 }
 
+QImage filledImage(const QSize& pixels, int dpi, const QColor& colour) {
+    QImage image(pixels, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(colour);
+    return image;
+}
+
 QImage blankPage(int dpi) {
     constexpr double mmPerInch = 25.4;
-    QImage page(qRound(210 / mmPerInch * dpi), qRound(297 / mmPerInch * dpi), QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(dpi * 1000 / mmPerInch);
-    page.setDotsPerMeterX(dotsPerMeter);
-    page.setDotsPerMeterY(dotsPerMeter);
-    page.fill(Qt::white);
-    return page;
+    return filledImage(QSize(qRound(210 / mmPerInch * dpi), qRound(297 / mmPerInch * dpi)), dpi, Qt::white);
 }
 
 QImage renderSheetPage(int dpi, const std::function<void(DrawingSurface&)>& drawSheet) {

@@ -16,6 +16,9 @@ namespace tablino {
 void drawPrintedSheet(QPainter& painter, const QRectF& printableArea,
                       const std::function<void(DrawingSurface&)>& drawSheet);
 
+// An image of `pixels` filled with `colour`, carrying `dpi` so that fonts come out at their true size.
+QImage filledImage(const QSize& pixels, int dpi, const QColor& colour);
+
 // A white A4 page without margins (2100 x 2970 units over 210 x 297 mm) at `dpi` dots per inch,
 // carrying its resolution so that fonts come out at their true size.
 QImage blankPage(int dpi);
