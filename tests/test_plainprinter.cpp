@@ -154,6 +154,10 @@ class TestPlainPrinter : public QObject {
                                              << "2.5" << 0 << 2;
         QTest::newRow("margin spaces ignored") << "0"
                                                << " 1 2" << 0 << 12;
+        QTest::newRow("margin with a d exponent") << "0"
+                                                  << "1d1" << 0 << 10;
+        QTest::newRow("margin with a D exponent") << "0"
+                                                  << "2D1" << 0 << 20;
     }
     void fieldsReadLikeNumbers() {
         QFETCH(QString, header);
