@@ -35,7 +35,7 @@ Status placePdf(const PrintJob& job) {
         QFile::remove(job.pdfFile);
     if (!QFile::rename(part.fileName(), job.pdfFile))
         return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.pdfFile)};
-    return job.handOver ? job.handOver(job.pdfFile) : success();
+    return success();
 }
 
 Status givingBack(const PrintJob& job, const Status& status) {

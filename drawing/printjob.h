@@ -17,6 +17,9 @@ namespace tablino {
 
 enum class JobKind { Plain, Prociv, Rally };
 
+// What a printer's job hands to the printer's queue once its PDF file is whole; the printing layer's.
+struct PrinterHandOver;
+
 // One print job: a fresh page device, its printable area in the coordinates of a painter begun on it
 // (device pixels), and where the pages go, named for the status line (a printer name or a PDF file).
 struct PrintJob {
@@ -30,9 +33,9 @@ struct PrintJob {
     // `pdfFile` was claimed for this job (its part file created empty): a file of that name is never
     // replaced. Otherwise, as for the page renderer's output, it is.
     bool reservedFile = false;
-    // Set for a job to a printer: takes the whole PDF file on to it; the job is printed only when
-    // this succeeds.
-    std::function<Status(const QString& pdfFile)> handOver;
+    // Set for a job to a printer: its whole PDF file is then handed to the printer's queue, off the
+    // window's thread; the job is printed only when the queue says so.
+    std::shared_ptr<const PrinterHandOver> handOver;
 };
 
 // Where a PDF job writes until its file is whole.
@@ -46,8 +49,8 @@ QPageLayout wholeA4Page();
 PrintJob pdfJob(const QString& file, const QPageLayout& layout = wholeA4Page());
 
 // Begins the job, lets `draw` fill its pages and ends it, then checks that its file was written whole
-// and gives it its name, and hands it over where the job has a printer; any failure removes the part
-// file, so it leaves no PDF behind and gives a reserved name back.
+// and gives it its name; any failure removes the part file, so it leaves no PDF behind and gives a
+// reserved name back.
 Status runJob(const PrintJob& job, const std::function<Status(QPainter&)>& draw);
 
 } // namespace tablino

@@ -27,7 +27,7 @@ Result<Printed> printPlain(const PrintTarget& target, qint32 number, const Resul
     QStringList warnings = text.value().warnings;
     if (const QString size = fontSizeWarning(layout.fontSize); !size.isEmpty())
         warnings << size;
-    return Printed{started.where, warnings.join(QStringLiteral("; "))};
+    return Printed{started.where, warnings.join(QStringLiteral("; ")), started.handOver};
 }
 
 } // namespace tablino

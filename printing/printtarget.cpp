@@ -72,13 +72,8 @@ Result<PrintJob> printerJob(const QString& printer, qint32 number, JobKind kind,
     const QString name = jobName(number, kind);
     PrintJob job = pdfJob(scratch->filePath(name + QStringLiteral(".pdf")), page);
     job.where = QStringLiteral("stampante %1").arg(printer);
-    job.handOver = [scratch, printer, title = QStringLiteral("TABLINO ") + name,
-                    options](const QString& file) -> Status {
-        const Submission submitted = submitPdf(printer, file, title, options);
-        if (!submitted.failure.isEmpty())
-            return Failure{submitted.failure};
-        return success();
-    };
+    job.handOver = std::make_shared<const PrinterHandOver>(
+        PrinterHandOver{printer, job.pdfFile, schedulerJobName(number, kind), options, scratch});
     return job;
 }
 
@@ -137,16 +132,24 @@ JobOptions PrintTarget::PrinterSetup::jobOptions() const {
     return options;
 }
 
+JobKind jobKindFor(Route route) {
+    return route == Route::Prociv ? JobKind::Prociv : route == Route::Rally ? JobKind::Rally : JobKind::Plain;
+}
+
+QString schedulerJobName(qint32 number, JobKind kind) {
+    return QStringLiteral("TABLINO ") + jobName(number, kind);
+}
+
+Submission handOverNow(const PrinterHandOver& job) {
+    return submitPdf(job.printer, job.file, job.title, job.options);
+}
+
 PrintTarget::PrintTarget(const QString& stationFolder)
     : pdfFolder_(QDir(stationFolder).absoluteFilePath(QStringLiteral("stampe"))) {
     useSystemPrinter(discoverPrinters());
 }
 
 void PrintTarget::useSystemPrinter(const PrinterList& system) {
-    learnSystemPrinter(system);
-}
-
-void PrintTarget::learnSystemPrinter(const PrinterList& system) const {
     const bool unknown = !system.failure.isEmpty() && !system.noScheduler;
     systemProblem_ = unknown ? system.failure : QString();
     printerName_ = !system.defaultPrinter.isEmpty() ? system.defaultPrinter : system.printers.value(0);
@@ -179,11 +182,8 @@ void PrintTarget::useFolder(const QString& folder) {
 }
 
 Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
-    if (!systemProblem_.isEmpty()) {
-        learnSystemPrinter(discoverPrinters());
-        if (!systemProblem_.isEmpty())
-            return Failure{systemProblem_};
-    }
+    if (!systemProblem_.isEmpty())
+        return Failure{systemProblem_};
     if (!printerName_.isEmpty()) {
         const PrinterSetup printerSetup = setup();
         return printerJob(printerName_, number, kind, printerSetup.pageLayout, printerSetup.jobOptions());

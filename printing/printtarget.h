@@ -5,21 +5,45 @@
 #include "spooler/printerdiscovery.h"
 
 #include "station/result.h"
+#include "station/route.h"
 
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 namespace tablino {
 
+// A printer's job drawn whole into its PDF file, still to be handed to the printer's queue (by
+// submitPdf, on the spooler's worker); its private folder goes with the last copy of it.
+struct PrinterHandOver {
+    QString printer;
+    QString file;
+    QString title; // "TABLINO NNNNNNNN-KIND": how the job is found among ours when its id is unknown
+    JobOptions options;
+    std::shared_ptr<QTemporaryDir> scratch;
+};
+
 // Where a job's pages went (a printer name or a PDF file), and what was missing from or left out of
-// its message text (empty when nothing).
+// its message text (empty when nothing). A printer's job is not printed yet: `handOver` is set.
 struct Printed {
     QString where;
     QString warning;
+    std::shared_ptr<const PrinterHandOver> handOver;
 };
+
+// What a message on this route prints as.
+JobKind jobKindFor(Route route);
+// The name a printer's job carries at its scheduler, "TABLINO NNNNNNNN-KIND", by which it is found
+// among ours when its id is unknown.
+QString schedulerJobName(qint32 number, JobKind kind);
+
+// Hands the drawn job to its printer's queue; waits for the scheduler, so it runs on the spooler's
+// worker, never on the window's thread.
+Submission handOverNow(const PrinterHandOver& job);
 
 // Where this run's jobs go: the system printer the operator chose, or, when the system has no printer
 // or the operator chose "print to file", one PDF file per job (NNNNNNNN-KIND.pdf, never overwritten;
@@ -41,7 +65,8 @@ class PrintTarget {
         JobOptions jobOptions() const;
     };
 
-    // Asks the system for its default printer within the deadline; see systemPrinterProblem().
+    // Asks the system for its default printer within the deadline, before any window is up; see
+    // systemPrinterProblem().
     explicit PrintTarget(const QString& stationFolder);
 
     // Takes over the choice made in the printer-selection dialog: a file name chosen for "print to
@@ -58,7 +83,7 @@ class PrintTarget {
     // Printers and PDF files get pages at 300 dpi, so that line widths are the same dots everywhere;
     // PDF files are A4 with no margins (printable area = whole page), a printer gets the dialog's paper.
     // A PDF job's name is claimed here, so no two jobs share one. While the system's printer is not
-    // known, the system is asked again first; a job then fails when it still does not answer.
+    // known the job fails: whoever runs the jobs asks the system again (useSystemPrinter).
     Result<PrintJob> newJob(qint32 number, JobKind kind) const;
     QString describe() const;
     // Empty while the jobs' target is known; otherwise why not, in Italian.
@@ -69,15 +94,12 @@ class PrintTarget {
     JobOptions jobOptions() const { return setup().jobOptions(); }
 
   private:
-    void learnSystemPrinter(const PrinterList& system) const;
     PrinterSetup setup() const { return chosenSetup_.value_or(PrinterSetup{}); }
 
     QString pdfFolder_;
-    QString pdfPrefix_; // "stampa-" for the chosen stampa.pdf; empty when none was chosen
-    // Asking the system again for a printer it did not name changes no choice of the operator's: a
-    // job may do it.
-    mutable QString printerName_; // empty: PDF files in pdfFolder_, unless systemProblem_ is set
-    mutable QString systemProblem_;
+    QString pdfPrefix_;   // "stampa-" for the chosen stampa.pdf; empty when none was chosen
+    QString printerName_; // empty: PDF files in pdfFolder_, unless systemProblem_ is set
+    QString systemProblem_;
     std::optional<PrinterSetup> chosenSetup_;
 };
 

@@ -18,7 +18,7 @@ Result<Printed> printSheet(const PrintTarget& target, qint32 number, const Sheet
     });
     if (!printed)
         return printed.failure();
-    return Printed{job.value().where, warning};
+    return Printed{started.where, warning, started.handOver};
 }
 
 } // namespace tablino

@@ -1,7 +1,5 @@
 #include "printerdiscovery.h"
 
-#include "answerwithin.h"
-
 #include <cups/cups.h>
 
 namespace tablino {
@@ -12,7 +10,9 @@ QString listFailure(const QString& clause) {
     return QStringLiteral("Elenco delle stampanti non disponibile: %1").arg(clause);
 }
 
-PrinterList askForPrinters(std::chrono::milliseconds deadline) {
+} // namespace
+
+PrinterList discoverPrinters(std::chrono::milliseconds deadline) {
     PrinterList list;
     SchedulerConnection connection(deadline);
     if (!connection.connected()) {
@@ -44,15 +44,6 @@ PrinterList askForPrinters(std::chrono::milliseconds deadline) {
     }
     cupsFreeDests(count, dests);
     return list;
-}
-
-} // namespace
-
-PrinterList discoverPrinters(std::chrono::milliseconds deadline) {
-    PrinterList unanswered;
-    unanswered.failure = listFailure(SchedulerConnection::unansweredClause(deadline));
-    return answerWithin<PrinterList>(
-        deadline, [deadline] { return askForPrinters(deadline); }, unanswered);
 }
 
 } // namespace tablino

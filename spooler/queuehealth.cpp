@@ -1,7 +1,5 @@
 #include "queuehealth.h"
 
-#include "answerwithin.h"
-
 #include <cups/cups.h>
 
 #include <cstring>
@@ -54,7 +52,9 @@ int countJobs(ipp_t* list) {
     return jobs;
 }
 
-QueueHealth askScheduler(const QString& printer, JobsCounted counted, std::chrono::milliseconds deadline) {
+} // namespace
+
+QueueHealth askQueueHealth(const QString& printer, JobsCounted counted, std::chrono::milliseconds deadline) {
     QueueHealth health;
     health.printer = printer;
     const QString queue = queueName(printer);
@@ -90,17 +90,6 @@ QueueHealth askScheduler(const QString& printer, JobsCounted counted, std::chron
     }
     health.pendingJobs = countJobs(jobs.get());
     return health;
-}
-
-} // namespace
-
-QueueHealth askQueueHealth(const QString& printer, JobsCounted counted, std::chrono::milliseconds deadline) {
-    QueueHealth unanswered;
-    unanswered.printer = printer;
-    unanswered.failure = healthFailure(printer, SchedulerConnection::unansweredClause(deadline));
-    return answerWithin<QueueHealth>(
-        deadline, [printer, counted, deadline] { return askScheduler(printer, counted, deadline); },
-        unanswered);
 }
 
 } // namespace tablino

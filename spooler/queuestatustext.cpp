@@ -27,6 +27,26 @@ constexpr ReasonText reasonTexts[] = {
     {"paused", nullptr}, // said by the stopped state
 };
 
+// Job-state-reasons worth saying; those that only come and go with normal printing say nothing.
+constexpr ReasonText jobReasonTexts[] = {
+    {"job-printing", nullptr},
+    {"job-queued", nullptr},
+    {"job-incoming", "documento non ancora ricevuto"},
+    {"job-hold-until-specified", "trattenuta"},
+    {"job-held-on-create", "trattenuta"},
+    {"printer-stopped", "stampante ferma"},
+    {"printer-stopped-partly", "stampante ferma"},
+    {"job-stopped", "ferma"},
+    {"processing-to-stop-point", "in arresto"},
+    {"document-unprintable-error", "documento non stampabile"},
+    {"document-format-error", "formato del documento non accettato"},
+    {"job-canceled-at-device", "annullata alla stampante"},
+    {"job-canceled-by-operator", "annullata dall'operatore"},
+    {"job-canceled-by-user", "annullata dall'utente"},
+    {"aborted-by-system", "interrotta dal servizio di stampa"},
+    {"cups-held-for-authentication", "in attesa di una password"},
+};
+
 QString reasonKeyword(const QString& reason, QString* suffix) {
     for (const char* candidate : {"-error", "-warning", "-report"}) {
         const QLatin1String ending(candidate);
@@ -69,6 +89,29 @@ QStringList problems(const QueueHealth& health) {
 }
 
 } // namespace
+
+QString queueReasonText(const QueueHealth& health) {
+    if (!health.stateMessage.trimmed().isEmpty())
+        return health.stateMessage.trimmed();
+    QStringList found = problems(health);
+    if (health.state == QueueState::Stopped && found.size() > 1)
+        found.removeOne(QStringLiteral("in pausa")); // the stopped queue is what the reason explains
+    return found.join(QStringLiteral(", "));
+}
+
+QString jobReasonsText(const QStringList& reasons) {
+    QStringList said;
+    for (const QString& reason : reasons) {
+        QString text = reason;
+        for (const ReasonText& known : jobReasonTexts) {
+            if (reason == QLatin1String(known.keyword))
+                text = known.text ? QString::fromUtf8(known.text) : QString();
+        }
+        if (!text.isEmpty() && !said.contains(text))
+            said << text;
+    }
+    return said.join(QStringLiteral(", "));
+}
 
 bool isHealthy(const QueueHealth& health) {
     return health.failure.isEmpty() && problems(health).isEmpty();

@@ -24,8 +24,10 @@ struct IppDelete {
 using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
 
 // A connection to the scheduler libcups would use (CUPS_SERVER, client.conf, else the local socket)
-// on which no wait lasts past the deadline, so a scheduler that accepts and never answers cannot
-// hold us. Failures are Italian clauses naming the scheduler, for the caller to put in a sentence.
+// on which no question lasts past the deadline: a silent scheduler is given up by libcups's own
+// wait, and one that trickles its answer has its socket shut at the deadline, so a question never
+// outlives it and neither threads nor sockets pile up. Failures are Italian clauses naming the
+// scheduler, for the caller to put in a sentence.
 class SchedulerConnection {
   public:
     explicit SchedulerConnection(std::chrono::milliseconds deadline);
@@ -58,6 +60,7 @@ class SchedulerConnection {
     static int keepWaiting(http_t* http, void* connection);
 
     std::chrono::milliseconds deadline_;
+    int watchTicket_ = 0;
     std::chrono::steady_clock::time_point giveUpAt_;
     bool gaveUp_ = false;
     bool unreachable_ = false;

@@ -5,6 +5,10 @@
 
 namespace tablino {
 
+DirectoryRecord recordOf(const CurrentMessage& message) {
+    return {message.number, message.destination, message.route, message.sender, message.title};
+}
+
 void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number) {
     message.textPath = messageTextPath(number);
     message.textFile = stationFilePath(stationFolder, message.textPath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "directoryrecord.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +20,9 @@ struct CurrentMessage {
     // repaint read it without looking it up again.
     QString textFile;
 };
+
+// The directory record the message was filled from, fields as they are now.
+DirectoryRecord recordOf(const CurrentMessage& message);
 
 // Sets the text of message `number`: its name and the host file found for it now.
 void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number);

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <utility>
 
 namespace tablino {
 
@@ -30,9 +31,37 @@ QByteArray routeWord(Route route) {
     return "nessuna";
 }
 
+constexpr std::array<std::pair<const char*, RetryReason>, 3> reasonWords{{{"fallito", RetryReason::JobFailed},
+                                                                          {"testo-mancante", RetryReason::TextMissing},
+                                                                          {"incerto", RetryReason::Uncertain}}};
+
 QByteArray reasonWord(RetryReason reason) {
-    return reason == RetryReason::JobFailed ? "fallito" : "testo-mancante";
+    for (const auto& [word, known] : reasonWords) {
+        if (known == reason)
+            return word;
+    }
+    return {};
 }
+
+std::optional<RetryReason> reasonOf(const QByteArray& word) {
+    for (const auto& [known, reason] : reasonWords) {
+        if (word == known)
+            return reason;
+    }
+    return std::nullopt;
+}
+
+std::optional<Route> routeOf(const QByteArray& word) {
+    for (const Token& token : routeWords) {
+        if (word == token.word)
+            return token.route;
+    }
+    return std::nullopt;
+}
+
+const QByteArray followedWord = "segue";
+const QByteArray cycleJobWord = "ciclo";
+const QByteArray reprintJobWord = "ristampa";
 
 // Every field carries a leading '=' so that an empty one still takes its place.
 QByteArray encodeField(const QString& field) {
@@ -53,28 +82,65 @@ std::optional<qint64> decodeNumber(const QByteArray& word, qint64 lowest, qint64
     return value;
 }
 
+QByteArray encodeRecordFields(const DirectoryRecord& record) {
+    return encodeField(record.sender) + ' ' + encodeField(record.destination) + ' ' +
+           encodeField(record.route) + ' ' + encodeField(record.title);
+}
+
+// Sender, destination, route and title from four words, as encodeRecordFields wrote them.
+std::optional<DirectoryRecord> decodeRecordFields(qint32 number, const QList<QByteArray>& words, int from) {
+    const std::optional<QString> sender = decodeField(words.at(from));
+    const std::optional<QString> destination = decodeField(words.at(from + 1));
+    const std::optional<QString> route = decodeField(words.at(from + 2));
+    const std::optional<QString> title = decodeField(words.at(from + 3));
+    if (!sender || !destination || !route || !title)
+        return std::nullopt;
+    return DirectoryRecord{number, *destination, *route, *sender, *title};
+}
+
+// "riprova NUMBER ROUTE REASON =SENDER =DESTINATION =ROUTE =TITLE", an uncertain job followed by
+// "JOBID SINCE =PRINTER".
 std::optional<RetryEntry> decodeRetry(const QList<QByteArray>& words) {
-    if (words.size() != 8)
+    if (words.size() < 8)
         return std::nullopt;
-    RetryEntry entry;
     const std::optional<qint64> number = decodeNumber(words.at(1), INT32_MIN, INT32_MAX);
-    entry.route = Route::None;
-    for (const Token& token : routeWords) {
-        if (words.at(2) == token.word)
-            entry.route = token.route;
+    const std::optional<Route> route = routeOf(words.at(2));
+    const std::optional<RetryReason> reason = reasonOf(words.at(3));
+    if (!number || !route || !reason || words.size() != (*reason == RetryReason::Uncertain ? 11 : 8))
+        return std::nullopt;
+    const std::optional<DirectoryRecord> record = decodeRecordFields(static_cast<qint32>(*number), words, 4);
+    if (!record)
+        return std::nullopt;
+    RetryEntry entry{*record, *route, *reason, 0, 0, 0, QString(), 0};
+    if (*reason == RetryReason::Uncertain) {
+        const std::optional<qint64> jobId = decodeNumber(words.at(8), 0, INT32_MAX);
+        const std::optional<qint64> since = decodeNumber(words.at(9), 0, INT64_MAX);
+        const std::optional<QString> printer = decodeField(words.at(10));
+        if (!jobId || !since || !printer || printer->isEmpty())
+            return std::nullopt;
+        entry.jobId = static_cast<int>(*jobId);
+        entry.handedOverAt = *since;
+        entry.printer = *printer;
     }
-    const bool failed = words.at(3) == reasonWord(RetryReason::JobFailed);
-    if (!failed && words.at(3) != reasonWord(RetryReason::TextMissing))
-        return std::nullopt;
-    entry.reason = failed ? RetryReason::JobFailed : RetryReason::TextMissing;
-    const std::optional<QString> sender = decodeField(words.at(4));
-    const std::optional<QString> destination = decodeField(words.at(5));
-    const std::optional<QString> route = decodeField(words.at(6));
-    const std::optional<QString> title = decodeField(words.at(7));
-    if (!number || entry.route == Route::None || !sender || !destination || !route || !title)
-        return std::nullopt;
-    entry.record = {static_cast<qint32>(*number), *destination, *route, *sender, *title};
     return entry;
+}
+
+// "segue NUMBER ROUTE JOBID ciclo|ristampa =PRINTER =SENDER =DESTINATION =ROUTE =TITLE".
+std::optional<FollowedJob> decodeFollowed(const QList<QByteArray>& words) {
+    if (words.size() != 10)
+        return std::nullopt;
+    const std::optional<qint64> number = decodeNumber(words.at(1), INT32_MIN, INT32_MAX);
+    const std::optional<Route> route = routeOf(words.at(2));
+    const std::optional<qint64> jobId = decodeNumber(words.at(3), 1, INT32_MAX);
+    const bool reprint = words.at(4) == reprintJobWord;
+    const std::optional<QString> printer = decodeField(words.at(5));
+    if (!number || !route || !jobId || (!reprint && words.at(4) != cycleJobWord) || !printer ||
+        printer->isEmpty())
+        return std::nullopt;
+    const std::optional<DirectoryRecord> record = decodeRecordFields(static_cast<qint32>(*number), words, 6);
+    if (!record)
+        return std::nullopt;
+    return FollowedJob{*record, *route, *printer, static_cast<int>(*jobId), reprint};
 }
 
 Failure damaged(const QString& why) {
@@ -88,11 +154,17 @@ QByteArray formatState(const CycleState& state) {
     bytes += "posizione " + QByteArray::number(state.position) + '\n';
     bytes += "ultimo " + QByteArray::number(state.lastNumber) + '\n';
     for (const RetryEntry& entry : state.retries) {
-        const DirectoryRecord& record = entry.record;
-        bytes += "riprova " + QByteArray::number(record.number) + ' ' + routeWord(entry.route) + ' ' +
-                 reasonWord(entry.reason) + ' ' + encodeField(record.sender) + ' ' +
-                 encodeField(record.destination) + ' ' + encodeField(record.route) + ' ' +
-                 encodeField(record.title) + '\n';
+        bytes += "riprova " + QByteArray::number(entry.record.number) + ' ' + routeWord(entry.route) + ' ' +
+                 reasonWord(entry.reason) + ' ' + encodeRecordFields(entry.record);
+        if (entry.reason == RetryReason::Uncertain)
+            bytes += ' ' + QByteArray::number(entry.jobId) + ' ' + QByteArray::number(entry.handedOverAt) + ' ' +
+                     encodeField(entry.printer);
+        bytes += '\n';
+    }
+    for (const FollowedJob& job : state.followed) {
+        bytes += followedWord + ' ' + QByteArray::number(job.record.number) + ' ' + routeWord(job.route) + ' ' +
+                 QByteArray::number(job.jobId) + ' ' + (job.reprint ? reprintJobWord : cycleJobWord) + ' ' +
+                 encodeField(job.printer) + ' ' + encodeRecordFields(job.record) + '\n';
     }
     return bytes + "fine\n";
 }
@@ -119,9 +191,14 @@ Result<CycleState> parseState(const QByteArray& bytes) {
     for (const QByteArray& line : lines) {
         const QList<QByteArray> words = line.split(' ');
         const std::optional<RetryEntry> entry = words.at(0) == "riprova" ? decodeRetry(words) : std::nullopt;
-        if (!entry)
+        const std::optional<FollowedJob> followed =
+            words.at(0) == followedWord ? decodeFollowed(words) : std::nullopt;
+        if (entry)
+            state.retries << *entry;
+        else if (followed)
+            state.followed << *followed;
+        else
             return damaged(QStringLiteral("riga «%1»").arg(QString::fromUtf8(line.left(40))));
-        state.retries << *entry;
     }
     return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "followedjob.h"
 #include "result.h"
 #include "retrylist.h"
 
@@ -19,10 +20,12 @@ struct CycleState {
     qint64 position = 0;   // records examined
     qint32 lastNumber = 0; // the number of the record at that position, when position > 0
     QList<RetryEntry> retries;
+    QList<FollowedJob> followed;
 };
 
-// A text file: a version line, "posizione N", "ultimo N", one "riprova" line per retry entry with
-// its fields percent-encoded, and "fine", so that a cut file never reads as whole.
+// A text file: a version line, "posizione N", "ultimo N", one "riprova" line per retry entry and one
+// "segue" line per followed job, with their fields percent-encoded, and "fine", so that a cut file
+// never reads as whole.
 QByteArray formatState(const CycleState& state);
 Result<CycleState> parseState(const QByteArray& bytes);
 

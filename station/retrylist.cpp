@@ -5,12 +5,14 @@
 namespace tablino {
 
 void RetryList::add(const DirectoryRecord& record, Route route, RetryReason reason, qint64 nowMs) {
-    entries_.append({record, route, reason, nowMs, nowMs + retryIntervalMs});
+    entries_.append({record, route, reason, nowMs, nowMs + retryIntervalMs, 0, QString(), 0});
 }
 
 std::optional<RetryEntry> RetryList::takeDue(const QString& stationFolder, qint64 nowMs) {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         const RetryEntry& entry = entries_.at(i);
+        if (entry.reason == RetryReason::Uncertain)
+            continue;
         const bool due = entry.reason == RetryReason::JobFailed
                              ? nowMs >= entry.nextAttemptMs
                              : messageTextFile(stationFolder, entry.record.number).has_value();
@@ -29,6 +31,46 @@ bool RetryList::failedAgain(RetryEntry entry, qint64 nowMs) {
     return true;
 }
 
+void RetryList::addUncertain(const RetryEntry& job, int jobId, const QString& printer, qint64 handedOverAt,
+                             qint64 nowMs) {
+    RetryEntry entry = job;
+    entry.reason = RetryReason::Uncertain;
+    entry.nextAttemptMs = nowMs + retryIntervalMs;
+    entry.jobId = jobId;
+    entry.printer = printer;
+    entry.handedOverAt = handedOverAt;
+    entries_.append(entry);
+}
+
+std::optional<RetryEntry> RetryList::uncertainDue(qint64 nowMs) {
+    for (RetryEntry& entry : entries_) {
+        if (entry.reason == RetryReason::Uncertain && nowMs >= entry.nextAttemptMs) {
+            entry.nextAttemptMs = nowMs + retryIntervalMs;
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+bool RetryList::settle(qint32 number, int jobId, bool taken, qint64 nowMs) {
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        RetryEntry& entry = entries_[i];
+        if (entry.reason != RetryReason::Uncertain || entry.record.number != number || entry.jobId != jobId)
+            continue;
+        if (taken) {
+            entries_.removeAt(i);
+        } else {
+            entry.reason = RetryReason::JobFailed;
+            entry.nextAttemptMs = nowMs;
+            entry.jobId = 0;
+            entry.printer.clear();
+            entry.handedOverAt = 0;
+        }
+        return true;
+    }
+    return false;
+}
+
 QList<RetryEntry> RetryList::takeExpired(qint64 nowMs) {
     QList<RetryEntry> expired;
     entries_.removeIf([&](const RetryEntry& entry) {
@@ -43,7 +85,8 @@ QList<RetryEntry> RetryList::takeExpired(qint64 nowMs) {
 void RetryList::restore(const QList<RetryEntry>& entries, qint64 nowMs) {
     entries_.clear();
     for (const RetryEntry& entry : entries)
-        entries_.append({entry.record, entry.route, entry.reason, nowMs, nowMs});
+        entries_.append({entry.record, entry.route, entry.reason, nowMs, nowMs, entry.jobId, entry.printer,
+                            entry.handedOverAt});
 }
 
 } // namespace tablino

@@ -143,7 +143,7 @@ qint64 ServerCycle::lastExamined() const {
 }
 
 CycleState ServerCycle::state() const {
-    return {lastExamined_, lastExaminedNumber_, retries_.entries()};
+    return {lastExamined_, lastExaminedNumber_, retries_.entries(), {}};
 }
 
 void ServerCycle::markExamined(const DirectoryRecord& record) {
@@ -172,11 +172,18 @@ bool ServerCycle::resynchronise(MessageDirectory& directory, qint32 newestNumber
     return true;
 }
 
-QString ServerCycle::jobDone(JobOutcome outcome, qint64 nowMs) {
+QString ServerCycle::jobDone(JobOutcome outcome, qint64 nowMs, const SchedulerJob& job) {
     if (!handedOver_)
         return {};
-    const RetryEntry entry = *handedOver_;
+    RetryEntry entry = *handedOver_;
     handedOver_.reset();
+    if (outcome == JobOutcome::Uncertain) {
+        if (handedSource_ != JobSource::Retry)
+            entry.sinceMs = nowMs;
+        retries_.addUncertain(entry, job.id, job.printer, job.startedAt, nowMs);
+        return QStringLiteral("chiedo a CUPS fra %1 s se l'ha ricevuto, prima di rimandarlo")
+            .arg(RetryList::retryIntervalMs / 1000);
+    }
     if (outcome != JobOutcome::Failed)
         return {};
     if (handedSource_ == JobSource::NewRecord) {
@@ -188,6 +195,10 @@ QString ServerCycle::jobDone(JobOutcome outcome, qint64 nowMs) {
     if (retries_.failedAgain(entry, nowMs))
         return QStringLiteral("nuovo tentativo fra %1 s").arg(RetryList::retryIntervalMs / 1000);
     return QStringLiteral("nessun altro tentativo dopo %1 minuti").arg(RetryList::retryWindowMs / 60000);
+}
+
+void ServerCycle::retryLostJob(const DirectoryRecord& record, Route route, qint64 nowMs) {
+    retries_.add(record, route, RetryReason::JobFailed, nowMs);
 }
 
 Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs) const {
@@ -309,7 +320,7 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         return;
     }
     result.decision = Decision::Printing;
-    handOver({record, route}, JobSource::NewRecord, textFile, inputs, current, result);
+    handOver({record, route, RetryReason::JobFailed, 0, 0, 0, QString(), 0}, JobSource::NewRecord, textFile, inputs, current, result);
 }
 
 void ServerCycle::handOver(const RetryEntry& job, JobSource source, const QString& textFile,

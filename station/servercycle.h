@@ -51,7 +51,21 @@ enum class Decision {
 };
 
 // What became of the job a tick handed over.
-enum class JobOutcome { Printed, Failed, Cancelled };
+enum class JobOutcome {
+    Printed,   // whole in its PDF file
+    Sent,      // a printer's scheduler took it: followed from now on by its id
+    Failed,    // it did not go out
+    Uncertain, // the scheduler did not say whether it took it
+    Cancelled  // left in the preview
+};
+
+// The job a printer's scheduler created for a hand-over; id 0 when it never said. `startedAt`: when
+// the hand-over began, seconds since the epoch.
+struct SchedulerJob {
+    int id = 0;
+    QString printer;
+    qint64 startedAt = 0;
+};
 
 // How the cycle starts: from the end of the directory, or, resuming, from where the last run left it.
 struct CycleStart {
@@ -106,8 +120,15 @@ class ServerCycle {
     Result<StartReport> start(const QString& stationFolder, const CycleStart& how = {});
     TickResult tick(const QString& stationFolder, const TickInputs& inputs, CurrentMessage& current);
     // The outcome of the job the last tick handed over; returns what the status line adds about a
-    // retry (empty when nothing).
-    QString jobDone(JobOutcome outcome, qint64 nowMs);
+    // retry (empty when nothing). An uncertain job names the scheduler's job it may be.
+    QString jobDone(JobOutcome outcome, qint64 nowMs, const SchedulerJob& job = {});
+    // A job the scheduler took and then lost or gave up: tried again as a failed job.
+    void retryLostJob(const DirectoryRecord& record, Route route, qint64 nowMs);
+    // The uncertain job to ask its scheduler about now, and what it said of one.
+    std::optional<RetryEntry> uncertainDue(qint64 nowMs) { return retries_.uncertainDue(nowMs); }
+    bool settleUncertain(qint32 number, int jobId, bool taken, qint64 nowMs) {
+        return retries_.settle(number, jobId, taken, nowMs);
+    }
     CycleState state() const;
     const RetryList& retries() const { return retries_; }
     qint64 lastExamined() const;

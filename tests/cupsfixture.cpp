@@ -8,10 +8,14 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -295,6 +299,185 @@ int SilentScheduler::takeConnections() {
 
 QString SilentScheduler::server() const {
     return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+namespace {
+
+// A listening socket on 127.0.0.1 and a pipe whose write end stops the serving thread.
+int listeningSocket(quint16* port, int stopPipe[2]) {
+    const int socketFd = boundSocket(port);
+    if (socketFd < 0)
+        return -1;
+    if (::listen(socketFd, 64) != 0 || ::pipe2(stopPipe, O_CLOEXEC) != 0) {
+        ::close(socketFd);
+        return -1;
+    }
+    return socketFd;
+}
+
+void stopServing(int& socketFd, int stopPipe[2], std::thread& thread) {
+    if (socketFd < 0)
+        return;
+    const char stop = 's';
+    if (::write(stopPipe[1], &stop, 1) != 1)
+        qWarning("cannot stop a test scheduler's thread");
+    thread.join();
+    for (int* fd : {&socketFd, &stopPipe[0], &stopPipe[1]}) {
+        ::close(*fd);
+        *fd = -1;
+    }
+}
+
+} // namespace
+
+TricklingScheduler::TricklingScheduler() {
+    socket_ = listeningSocket(&port_, stopPipe_);
+    if (socket_ >= 0)
+        thread_ = std::thread([this] { serve(); });
+}
+
+TricklingScheduler::~TricklingScheduler() {
+    stopServing(socket_, stopPipe_, thread_);
+}
+
+QString TricklingScheduler::server() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+void TricklingScheduler::serve() {
+    static const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Slow: ";
+    struct Connection {
+        int fd;
+        qsizetype sent;
+    };
+    std::vector<Connection> connections;
+    for (;;) {
+        std::vector<pollfd> watched{{stopPipe_[0], POLLIN, 0}, {socket_, POLLIN, 0}};
+        for (const Connection& connection : connections)
+            watched.push_back({connection.fd, POLLIN, 0});
+        ::poll(watched.data(), watched.size(), 100);
+        if (watched[0].revents)
+            break;
+        if (watched[1].revents & POLLIN) {
+            const int accepted = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (accepted >= 0)
+                connections.push_back({accepted, 0});
+        }
+        // Whatever the client sends is read and dropped; one byte of the answer goes out per round.
+        for (std::size_t index = 0; index < connections.size();) {
+            Connection& connection = connections[index];
+            char buffer[4096];
+            const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            const char next = connection.sent < answer.size() ? answer.at(connection.sent) : 'x';
+            const bool closed = got == 0 || ::send(connection.fd, &next, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0;
+            if (closed) {
+                ::close(connection.fd);
+                connections.erase(connections.begin() + std::ptrdiff_t(index));
+                continue;
+            }
+            ++connection.sent;
+            ++index;
+        }
+        open_ = int(connections.size());
+    }
+    for (const Connection& connection : connections)
+        ::close(connection.fd);
+    open_ = 0;
+}
+
+HoldingProxy::HoldingProxy(const QString& schedulerSocket, std::chrono::milliseconds hold)
+    : schedulerSocket_(schedulerSocket.toLocal8Bit())
+    , hold_(hold) {
+    socket_ = listeningSocket(&port_, stopPipe_);
+    if (socket_ >= 0)
+        thread_ = std::thread([this] { serve(); });
+}
+
+HoldingProxy::~HoldingProxy() {
+    stopServing(socket_, stopPipe_, thread_);
+}
+
+QString HoldingProxy::server() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+void HoldingProxy::serve() {
+    // More than any request but a document: the IPP requests of a job are a few hundred bytes.
+    constexpr qint64 documentBytes = 4096;
+    using Clock = std::chrono::steady_clock;
+    struct Pair {
+        int client;
+        int scheduler;
+        qint64 fromClient = 0;
+        QByteArray held; // the scheduler's answer, kept until releaseAt
+        std::optional<Clock::time_point> releaseAt;
+    };
+    std::vector<Pair> pairs;
+    const auto closePair = [](Pair& pair) {
+        ::close(pair.client);
+        ::close(pair.scheduler);
+    };
+    for (;;) {
+        std::vector<pollfd> watched{{stopPipe_[0], POLLIN, 0}, {socket_, POLLIN, 0}};
+        for (const Pair& pair : pairs) {
+            watched.push_back({pair.client, POLLIN, 0});
+            watched.push_back({pair.scheduler, POLLIN, 0});
+        }
+        ::poll(watched.data(), watched.size(), 50);
+        if (watched[0].revents)
+            break;
+        if (watched[1].revents & POLLIN) {
+            const int client = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int scheduler = ::socket(AF_LOCAL, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_LOCAL;
+            qstrncpy(address.sun_path, schedulerSocket_.constData(), sizeof address.sun_path);
+            if (client >= 0 && scheduler >= 0 &&
+                ::connect(scheduler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                pairs.push_back({client, scheduler, 0, {}, std::nullopt});
+            } else {
+                ::close(client);
+                ::close(scheduler);
+            }
+        }
+        const auto now = Clock::now();
+        for (std::size_t index = 0; index < pairs.size();) {
+            Pair& pair = pairs[index];
+            const pollfd& fromClient = watched[2 + 2 * index];
+            const pollfd& fromScheduler = watched[3 + 2 * index];
+            char buffer[65536];
+            bool open = true;
+            if (fromClient.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t got = ::recv(pair.client, buffer, sizeof buffer, MSG_DONTWAIT);
+                open = got > 0 && ::send(pair.scheduler, buffer, size_t(got), MSG_NOSIGNAL) == got;
+                pair.fromClient += std::max<ssize_t>(got, 0);
+            }
+            if (open && (fromScheduler.revents & (POLLIN | POLLHUP | POLLERR))) {
+                const ssize_t got = ::recv(pair.scheduler, buffer, sizeof buffer, MSG_DONTWAIT);
+                open = got > 0;
+                if (open) {
+                    if (pair.fromClient > documentBytes && !pair.releaseAt) {
+                        pair.releaseAt = now + hold_;
+                        ++held_;
+                    }
+                    pair.held.append(buffer, got);
+                }
+            }
+            if (open && !pair.held.isEmpty() && (!pair.releaseAt || now >= *pair.releaseAt)) {
+                open = ::send(pair.client, pair.held.constData(), size_t(pair.held.size()), MSG_NOSIGNAL) ==
+                       pair.held.size();
+                pair.held.clear();
+            }
+            if (!open) {
+                closePair(pair);
+                pairs.erase(pairs.begin() + std::ptrdiff_t(index));
+                continue;
+            }
+            ++index;
+        }
+    }
+    for (Pair& pair : pairs)
+        closePair(pair);
 }
 
 QString absentScheduler() {

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace tablino {
 
@@ -77,6 +80,57 @@ class SilentScheduler {
   private:
     int socket_ = -1;
     quint16 port_ = 0;
+};
+
+// A port on 127.0.0.1 that takes every connection and answers one byte every 0.1 s, never finishing,
+// like a scheduler stuck in a slow network. Served by a thread of its own.
+class TricklingScheduler {
+  public:
+    TricklingScheduler();
+    ~TricklingScheduler();
+    TricklingScheduler(const TricklingScheduler&) = delete;
+    TricklingScheduler& operator=(const TricklingScheduler&) = delete;
+
+    bool listening() const { return socket_ >= 0; }
+    QString server() const;
+    // Connections it holds open now.
+    int openConnections() const { return open_.load(); }
+
+  private:
+    void serve();
+
+    int socket_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    quint16 port_ = 0;
+    std::atomic<int> open_{0};
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 in front of a private scheduler's socket that passes everything through, but
+// holds back for `hold` what the scheduler answers on a connection once the client has sent it more
+// than a document's first bytes: the scheduler takes the whole job, and its answer comes late.
+class HoldingProxy {
+  public:
+    HoldingProxy(const QString& schedulerSocket, std::chrono::milliseconds hold);
+    ~HoldingProxy();
+    HoldingProxy(const HoldingProxy&) = delete;
+    HoldingProxy& operator=(const HoldingProxy&) = delete;
+
+    bool listening() const { return socket_ >= 0; }
+    QString server() const;
+    // Answers it held back so far.
+    int heldAnswers() const { return held_.load(); }
+
+  private:
+    void serve();
+
+    QByteArray schedulerSocket_;
+    std::chrono::milliseconds hold_;
+    int socket_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    quint16 port_ = 0;
+    std::atomic<int> held_{0};
+    std::thread thread_;
 };
 
 // A 127.0.0.1 port where nothing listens, as when no scheduler runs.

@@ -1,6 +1,7 @@
 #include "cupsfixture.h"
 #include "fixtures.h"
 #include "station/reprint.h"
+#include "station/cyclestate.h"
 #include "station/retrylist.h"
 #include "station/stationlog.h"
 #include "uitesting.h"
@@ -12,6 +13,8 @@
 #include <cups/cups.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QProcess>
@@ -80,15 +83,140 @@ QMap<QByteArray, QByteArray> jobAttributes(int jobId) {
     return found;
 }
 
+// The station log's lines, each split into its fields (RFC 4180 quoting).
+QList<QStringList> logLines(const QString& stationFolder) {
+    QList<QStringList> lines;
+    const QString text = QString::fromUtf8(logText(stationFolder));
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (quoted && c == QLatin1Char('"') && text.mid(index + 1, 1) == QLatin1String("\"")) {
+            fields.last() += c;
+            ++index;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            fields << QString();
+        } else if (!quoted && c == QLatin1Char('\n')) {
+            lines << fields;
+            fields = QStringList{QString()};
+        } else if (quoted || c != QLatin1Char('\r')) {
+            fields.last() += c;
+        }
+    }
+    return lines;
+}
+
+// The outcomes the log gives message `number`, oldest first.
+QStringList logOutcomes(const QString& stationFolder, qint32 number) {
+    QStringList outcomes;
+    for (const QStringList& fields : logLines(stationFolder)) {
+        if (fields.size() == 9 && fields.at(2) == QString::number(number))
+            outcomes << fields.at(8);
+    }
+    return outcomes;
+}
+
+int printedLines(const QString& stationFolder, qint32 number) {
+    return int(logOutcomes(stationFolder, number).filter(QRegularExpression(QStringLiteral("^stampato"))).size());
+}
+
+// The cycle's tick, its job's hand-over included, up to its end.
+bool runCycleToEnd(MainWindow& form) {
+    form.runCycle();
+    return QTest::qWaitFor([&form] { return !form.printing(); }, 20000);
+}
+
+// One tick on the window's own clock, a retry interval later, then a question about the followed
+// jobs; false when either did not end.
+bool tickAndFollow(MainWindow& form, qint64& now) {
+    now += RetryList::retryIntervalMs;
+    if (!runCycleToEnd(form))
+        return false;
+    form.jobFollower().check();
+    return QTest::qWaitFor([&form] { return !form.jobFollower().asking(); }, 20000);
+}
+
+// Such ticks until `done`, or false when the ticks run out first.
+bool tickUntil(MainWindow& form, qint64& now, const std::function<bool()>& done, int ticks = 12) {
+    for (int tick = 0; tick < ticks && !done(); ++tick) {
+        if (!tickAndFollow(form, now))
+            return false;
+    }
+    return done();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A dispatched printer job handed to its queue at once, as the main window's worker does it.
+Dispatched handedOver(Dispatched outcome) {
+    if (outcome.handOver && outcome.failures.isEmpty()) {
+        outcome.submission = handOverNow(*outcome.handOver);
+        if (outcome.submission->end != HandOverEnd::Sent)
+            outcome.failures << outcome.submission->failure;
+    }
+    return outcome;
+}
+
+// The documents the scheduler took since `before`, and how many of them hold `text`.
+QStringList newDocuments(const PrivateScheduler& scheduler, const QStringList& before) {
+    QStringList documents = scheduler.jobDocuments();
+    for (const QString& old : before)
+        documents.removeOne(old);
+    return documents;
+}
+
+qsizetype copiesOf(const QStringList& documents, const QString& text) {
+    return std::count_if(documents.cbegin(), documents.cend(),
+                         [&text](const QString& document) { return pdfText(document).contains(text); });
+}
+
+// The longest time, in ms, this thread's event loop went without running while `work` ran.
+template <typename Work> qint64 longestStall(Work work) {
+    QElapsedTimer sinceLast;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceLast.restart());
+    });
+    sinceLast.start();
+    beat.start();
+    work();
+    longest = std::max(longest, sinceLast.elapsed());
+    return longest;
+}
+
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+int openFileCount() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 enum class QueueFault { Paused, Rejecting, OutOfPaper };
 
-// When the scheduler stops answering: before the window looks for the printer, or once it has found it.
-enum class HangsFrom { StartUp, FirstJob };
+// How the scheduler fails the printing for a while: stopped before the window looks for the printer,
+// or once it has found it, or taking every document and answering only after the deadline.
+enum class HangsFrom { StartUp, FirstJob, DocumentAnswer };
+
+enum class Unanswering { Frozen, Silent, Trickling };
+
+// What happens to a job the queue took: its queue paused with a reason then released, the job
+// cancelled at the printer, or a network printer that cannot be reached.
+enum class JobFate { PausedThenReleased, CancelledAtPrinter, PrinterUnreachable };
 
 } // namespace
 
 Q_DECLARE_METATYPE(QueueFault)
 Q_DECLARE_METATYPE(HangsFrom)
+Q_DECLARE_METATYPE(Unanswering)
+Q_DECLARE_METATYPE(JobFate)
 
 // The program's printing path against a CUPS scheduler of the test's own, and against one that never
 // answers.
@@ -109,6 +237,10 @@ class CupsPrintingTest : public QObject {
     void noSchedulerMeansPdfFiles();
     void printerFaultHeals_data();
     void printerFaultHeals();
+    void windowNeverWaitsForTheScheduler_data();
+    void windowNeverWaitsForTheScheduler();
+    void jobsAreFollowedToPaper_data();
+    void jobsAreFollowedToPaper();
     void pageRendererNeverAsksTheScheduler();
 
   private:
@@ -136,6 +268,7 @@ void CupsPrintingTest::cleanup() {
     client.reset();
     if (!scheduler->started())
         return;
+    scheduler->thaw();
     QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
     QVERIFY(scheduler->setStateReasons(queue, {}));
     QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
@@ -173,9 +306,10 @@ void CupsPrintingTest::jobsReachTheQueue() {
     for (const auto& job : jobs) {
         QVERIFY(lookUpForReprint(fixture.folder(), job.number, station.current).ok());
         const Route route = reprintRoute(station.current.destination, Edition::Main);
-        const Dispatched outcome = dispatcher.dispatch(route, Handover::Reprint, false, {"3", "0"});
+        const Dispatched outcome = handedOver(dispatcher.dispatch(route, Handover::Reprint, false, {"3", "0"}));
         QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
         QCOMPARE(outcome.where, QStringLiteral("stampante Tablino"));
+        QVERIFY(outcome.submission->jobId > 0);
     }
     QVERIFY(pdfFiles(fixture.pdfFolder()).isEmpty());
 
@@ -201,20 +335,12 @@ void CupsPrintingTest::setUpReachesTheJob() {
     const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                          QPageLayout::Millimeter);
     station.printTarget.usePrinter(queue, {a5, QPrinter::DuplexLongSide, QPrinter::GrayScale, 2});
-    cupsSetServer(nullptr); // this thread asks the scheduler below
-    const int lastJob = [] {
-        cups_job_t* list = nullptr;
-        const int count = cupsGetJobs(&list, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-        int highest = 0;
-        for (int index = 0; index < count; ++index)
-            highest = std::max(highest, list[index].id);
-        cupsFreeJobs(count, list);
-        return highest;
-    }();
     Dispatcher dispatcher(station, nullptr);
-    const Dispatched outcome = dispatcher.dispatch(Route::Prociv, Handover::Reprint, false, {"3", "0"});
+    const Dispatched outcome =
+        handedOver(dispatcher.dispatch(Route::Prociv, Handover::Reprint, false, {"3", "0"}));
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
-    const QMap<QByteArray, QByteArray> attributes = jobAttributes(lastJob + 1);
+    cupsSetServer(nullptr); // this thread asks the scheduler below
+    const QMap<QByteArray, QByteArray> attributes = jobAttributes(outcome.submission->jobId);
     QCOMPARE(attributes.value("copies"), QByteArray("2"));
     QCOMPARE(attributes.value("sides"), QByteArray("two-sided-long-edge"));
     QCOMPARE(attributes.value("print-color-mode"), QByteArray("monochrome"));
@@ -247,19 +373,19 @@ void CupsPrintingTest::queueFaultsReachTheStatusLine() {
     switch (fault) {
     case QueueFault::Paused:
         QVERIFY(scheduler->run(QStringLiteral("cupsdisable"), {queue}));
-        // Accepted and kept waiting: printed as far as TABLINO can tell, and the queue says why not yet.
+        // Accepted and kept waiting: in the queue, and the queue says why it is not printed yet.
         fixture.append(numbered(SampleKind::Prociv, 0));
-        form.runCycle();
-        QVERIFY2(statusText(form).contains(QStringLiteral("stampato su stampante Tablino")),
+        QVERIFY(runCycleToEnd(form));
+        QVERIFY2(statusText(form).contains(QStringLiteral("inviato a «Tablino», in coda (lavoro ")),
                  qPrintable(statusText(form)));
         break;
     case QueueFault::Rejecting:
         QVERIFY(scheduler->run(QStringLiteral("cupsreject"), {queue}));
-        form.runCycle();
+        QVERIFY(runCycleToEnd(form));
         break;
     case QueueFault::OutOfPaper:
         QVERIFY(scheduler->setStateReasons(queue, {QStringLiteral("media-empty-error")}));
-        form.runCycle();
+        QVERIFY(runCycleToEnd(form));
         break;
     }
     QTRY_COMPARE_WITH_TIMEOUT(statusText(form), problem, 10000);
@@ -270,38 +396,55 @@ void CupsPrintingTest::queueFaultsReachTheStatusLine() {
     QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
     QVERIFY(scheduler->run(QStringLiteral("cupsaccept"), {queue}));
     fixture.append(numbered(SampleKind::Prociv, 0));
-    form.runCycle(); // a job: the queue is asked again at once
+    QVERIFY(runCycleToEnd(form)); // a job: the queue is asked again at once
     QTRY_COMPARE_WITH_TIMEOUT(statusText(form), QStringLiteral("Stampante «Tablino» di nuovo pronta"), 10000);
 }
 
-// The printer is known, and the scheduler stops answering when the job is handed to it: the job is
-// not printed and goes to the retry list, and the tick waits no longer than the deadline.
+// The printer is known, and the scheduler stops answering when the job is handed to it: the tick does
+// not wait for it, the job is uncertain, not failed, and once the scheduler answers again it is asked
+// first; the job it holds without its document is cancelled and the message goes out once, whole.
 void CupsPrintingTest::schedulerHangsAtTheJob() {
     REQUIRE_SCHEDULER();
+    REQUIRE_PDF_TEXT();
     client = std::make_unique<CupsClientScope>(scheduler->server());
     PrintingFixture fixture;
     fixture.appendToDirectory({});
     Station station(Edition::Main, fixture.folder());
     QCOMPARE(station.printTarget.printerName(), queue);
     MainWindow form(station);
+    qint64 now = 0;
+    form.useClock([&now] { return now; });
+    const QStringList before = scheduler->jobDocuments();
     const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
     scheduler->freeze();
     QElapsedTimer tick;
     tick.start();
     form.runCycle();
-    qInfo("a tick whose job met a frozen scheduler took %lld ms", tick.elapsed());
+    QVERIFY2(tick.elapsed() < 1000, qPrintable(QString::number(tick.elapsed())));
+    QVERIFY(form.printing());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.printing(), 10000);
     const QString said = statusText(form);
     scheduler->thaw();
-    QVERIFY2(said.startsWith(
-                 QStringLiteral("Messaggio %1 non stampato: il servizio di stampa CUPS non ha risposto "
-                                "entro 3 s (nuovo tentativo fra ")
-                     .arg(number)),
+    QVERIFY2(said.startsWith(QStringLiteral("Messaggio %1: non si sa se «Tablino» l'ha ricevuto: il servizio di "
+                                            "stampa CUPS non ha risposto entro 3 s")
+                                 .arg(number)),
+             qPrintable(said));
+    QVERIFY2(said.endsWith(QStringLiteral("(chiedo a CUPS fra 30 s se l'ha ricevuto, prima di rimandarlo)")),
              qPrintable(said));
     QCOMPARE(form.cycle().retries().entries().size(), 1);
+    QCOMPARE(form.cycle().retries().entries().first().reason, RetryReason::Uncertain);
+    QVERIFY(fileBytes(QDir(fixture.folder()).filePath(stateFileName)).contains(" incerto "));
+
+    QVERIFY(tickUntil(form, now, [&] { return printedLines(fixture.folder(), number) > 0; }));
+    QCOMPARE(printedLines(fixture.folder(), number), 1);
+    QCOMPARE(copiesOf(newDocuments(*scheduler, before), QStringLiteral("MODULO MESSAGGIO")), 1);
+    QVERIFY(form.cycle().retries().entries().isEmpty());
+    QVERIFY(form.jobFollower().jobs().isEmpty());
 }
 
-// A scheduler that takes the connection and never answers: the window opens and names the problem,
-// a job fails and goes to the retry list, the printer dialog is not opened.
+// A scheduler that takes the connection and never answers: the window opens and names the problem;
+// a job's tick does not wait for it, the job is uncertain and stays so while nobody can tell; the
+// printer dialog is not opened.
 void CupsPrintingTest::hungScheduler() {
     SilentScheduler silent;
     QVERIFY(silent.listening());
@@ -320,12 +463,10 @@ void CupsPrintingTest::hungScheduler() {
     QVERIFY2(statusText(form).contains(QStringLiteral("stampante di sistema sconosciuta")),
              qPrintable(statusText(form)));
 
+    station.printTarget.usePrinter(queue, {});
     const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
-    QElapsedTimer tick;
-    tick.start();
-    form.runCycle();
-    qInfo("a tick with a job took %lld ms", tick.elapsed());
-    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1 non stampato: ").arg(number)),
+    QVERIFY(runCycleToEnd(form));
+    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1: non si sa se ").arg(number)),
              qPrintable(statusText(form)));
     QVERIFY2(statusText(form).contains(unanswered), qPrintable(statusText(form)));
     QCOMPARE(form.cycle().retries().entries().size(), 1);
@@ -336,31 +477,33 @@ void CupsPrintingTest::hungScheduler() {
     WhenModal<QPrintDialog> printers([](QPrintDialog* dialog) { dialog->reject(); });
     control<QPushButton>(form, "settingsButton")->click();
     QVERIFY(settings.answered());
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(form).startsWith(QStringLiteral("Scelta della stampante non aperta: ")),
+                             10000);
     QVERIFY(!printers.answered());
-    QVERIFY2(statusText(form).startsWith(QStringLiteral("Scelta della stampante non aperta: ")),
-             qPrintable(statusText(form)));
     QVERIFY(statusText(form).contains(unanswered));
 }
 
-// A printer not known at start-up is asked for again by the next job, which prints on it once the
+// A printer not known at start-up is asked for again by the next ticks, and jobs print on it once the
 // scheduler answers.
 void CupsPrintingTest::printerFoundOnceTheSchedulerAnswers() {
     REQUIRE_SCHEDULER();
     SilentScheduler silent;
     QVERIFY(silent.listening());
     PrintingFixture fixture;
-    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    fixture.appendToDirectory({});
     client = std::make_unique<CupsClientScope>(silent.server());
     Station station(Edition::Main, fixture.folder());
     QVERIFY(!station.printTarget.systemPrinterProblem().isEmpty());
     client.reset(); // the silent scheduler's scope gives the old environment back first
     client = std::make_unique<CupsClientScope>(scheduler->server());
-    QVERIFY(lookUpForReprint(fixture.folder(), number, station.current).ok());
-    Dispatcher dispatcher(station, nullptr);
-    const Dispatched outcome = dispatcher.dispatch(Route::Prociv, Handover::Reprint, false, {"3", "0"});
-    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
-    QCOMPARE(outcome.where, QStringLiteral("stampante Tablino"));
-    QCOMPARE(station.printTarget.systemPrinterProblem(), QString());
+    MainWindow form(station);
+    QVERIFY(runCycleToEnd(form));
+    QTRY_COMPARE_WITH_TIMEOUT(station.printTarget.systemPrinterProblem(), QString(), 10000);
+    QCOMPARE(station.printTarget.printerName(), queue);
+    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    QVERIFY(runCycleToEnd(form));
+    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1 inviato a «Tablino», in coda").arg(number)),
+             qPrintable(statusText(form)));
 }
 
 // Where no scheduler runs at all the machine has no printer: PDF files, and nothing to report.
@@ -377,15 +520,21 @@ void CupsPrintingTest::printerFaultHeals_data() {
     QTest::addColumn<HangsFrom>("hangsFrom");
     QTest::newRow("printer failing at start") << HangsFrom::StartUp;
     QTest::newRow("printer failing mid-job") << HangsFrom::FirstJob;
+    QTest::newRow("answer to the document held back") << HangsFrom::DocumentAnswer;
 }
 
-// A job the printer failed is printed once on it when the retry list tries it again after the
-// scheduler answers again, and the cycle goes on meanwhile; nothing is printed twice.
+// Whatever the scheduler did to the first jobs, each message comes out of the queue exactly once once
+// it answers again, and the log says "stampato" once for each; the cycle goes on meanwhile.
 void CupsPrintingTest::printerFaultHeals() {
     REQUIRE_SCHEDULER();
     REQUIRE_PDF_TEXT();
     QFETCH(HangsFrom, hangsFrom);
-    client = std::make_unique<CupsClientScope>(scheduler->server());
+    std::optional<HoldingProxy> proxy;
+    if (hangsFrom == HangsFrom::DocumentAnswer) {
+        proxy.emplace(scheduler->server(), std::chrono::seconds(5));
+        QVERIFY(proxy->listening());
+    }
+    client = std::make_unique<CupsClientScope>(proxy ? proxy->server() : scheduler->server());
     PrintingFixture fixture;
     fixture.appendToDirectory({});
     const QStringList before = scheduler->jobDocuments();
@@ -399,46 +548,184 @@ void CupsPrintingTest::printerFaultHeals() {
         QCOMPARE(station.printTarget.describe(), QStringLiteral("stampante Tablino"));
         scheduler->freeze();
     }
-    const qint32 failed = fixture.append(numbered(SampleKind::Prociv, 0));
-    form.runCycle();
-    scheduler->thaw();
-    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1 non stampato: ").arg(failed)),
-             qPrintable(statusText(form)));
-    QVERIFY2(statusText(form).contains(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
-             qPrintable(statusText(form)));
-
-    const qint32 next = fixture.append(numbered(SampleKind::Rally, 0));
-    now += RetryList::retryIntervalMs;
-    QStringList statuses;
-    for (int tick = 0; tick < 4; ++tick) {
-        form.runCycle();
-        statuses << statusText(form);
+    const struct {
+        SampleKind kind;
+        QString text;
+    } messages[] = {{SampleKind::Prociv, QStringLiteral("MODULO MESSAGGIO")},
+                    {SampleKind::Rally, QStringLiteral("Cronometristi")},
+                    {SampleKind::Prociv, QStringLiteral("MODULO MESSAGGIO")}};
+    // Each row's messages have numbers of their own, as a station's have: the scheduler keeps the
+    // jobs of the rows before, and a job is found by its name when its id is unknown.
+    static qint32 nextNumber = 100;
+    QList<qint32> numbers;
+    for (const auto& message : messages) {
+        numbers << fixture.append(numbered(message.kind, nextNumber++));
+        QVERIFY(runCycleToEnd(form));
+        QVERIFY2(!statusText(form).contains(QRegularExpression(QStringLiteral("^Messaggio \\d+ stampato"))),
+                 qPrintable(statusText(form)));
     }
-    const QString joined = statuses.join(QLatin1Char('\n'));
-    QVERIFY2(
-        !statuses
-             .filter(
-                 QStringLiteral("Nuovo tentativo: Messaggio %1 stampato su stampante Tablino").arg(failed))
-             .isEmpty(),
-        qPrintable(joined));
-    QVERIFY2(
-        !statuses.filter(QStringLiteral("Messaggio %1 stampato su stampante Tablino").arg(next)).isEmpty(),
-        qPrintable(joined));
-    now += RetryList::retryWindowMs;
-    for (int tick = 0; tick < 2; ++tick)
-        form.runCycle();
-    QVERIFY(form.cycle().retries().entries().isEmpty());
-
-    QStringList documents = scheduler->jobDocuments();
-    for (const QString& old : before)
-        documents.removeOne(old);
-    const auto copies = [&documents](const QString& text) {
-        return std::count_if(documents.cbegin(), documents.cend(),
-                             [&text](const QString& document) { return pdfText(document).contains(text); });
+    scheduler->thaw();
+    if (hangsFrom == HangsFrom::StartUp) {
+        // The question asked while it was stopped ends by its deadline; the next tick asks again.
+        QTest::qWait(3500);
+        QVERIFY(runCycleToEnd(form));
+        QTRY_COMPARE_WITH_TIMEOUT(station.printTarget.printerName(), queue, 10000);
+    }
+    const auto allPrinted = [&] {
+        return std::all_of(numbers.cbegin(), numbers.cend(),
+                           [&](qint32 number) { return printedLines(fixture.folder(), number) > 0; });
     };
-    QCOMPARE(copies(QStringLiteral("Cronometristi")), 1);
-    QCOMPARE(copies(QStringLiteral("MODULO MESSAGGIO")), 1);
-    QCOMPARE(documents.size(), 2);
+    QVERIFY2(tickUntil(form, now, allPrinted), logText(fixture.folder()).constData());
+    for (int settle = 0; settle < 2; ++settle)
+        QVERIFY(tickAndFollow(form, now));
+    for (const qint32 number : numbers)
+        QCOMPARE(printedLines(fixture.folder(), number), 1);
+    const QStringList documents = newDocuments(*scheduler, before);
+    QCOMPARE(copiesOf(documents, QStringLiteral("MODULO MESSAGGIO")), 2);
+    QCOMPARE(copiesOf(documents, QStringLiteral("Cronometristi")), 1);
+    QVERIFY(form.cycle().retries().entries().isEmpty());
+    QVERIFY(form.jobFollower().jobs().isEmpty());
+}
+
+void CupsPrintingTest::windowNeverWaitsForTheScheduler_data() {
+    QTest::addColumn<Unanswering>("kind");
+    QTest::newRow("stopped cupsd") << Unanswering::Frozen;
+    QTest::newRow("silent") << Unanswering::Silent;
+    QTest::newRow("trickling") << Unanswering::Trickling;
+}
+
+// Jobs, retries and questions about them meet a scheduler that does not answer: the window's event
+// loop never goes 100 ms without running, and the threads and open files of the process stay as
+// they were.
+void CupsPrintingTest::windowNeverWaitsForTheScheduler() {
+    QFETCH(Unanswering, kind);
+    SilentScheduler silent;
+    TricklingScheduler trickling;
+    QString server = kind == Unanswering::Silent ? silent.server() : trickling.server();
+    if (kind == Unanswering::Frozen) {
+        REQUIRE_SCHEDULER();
+        server = scheduler->server();
+    }
+    client = std::make_unique<CupsClientScope>(server);
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+    Station station(Edition::Main, fixture.folder());
+    station.printTarget.usePrinter(queue, {});
+    MainWindow form(station);
+    form.show();
+    qint64 now = 0;
+    form.useClock([&now] { return now; });
+    if (kind == Unanswering::Frozen)
+        scheduler->freeze();
+    // Enough rounds for every kind of question to meet the scheduler: a job, a retry of one found
+    // uncertain, the queue's health and the printer choice.
+    const auto rounds = [&](int count) {
+        for (int round = 0; round < count; ++round) {
+            fixture.append(numbered(round % 2 ? SampleKind::Rally : SampleKind::Prociv, 0));
+            now += RetryList::retryIntervalMs;
+            form.runCycle();
+            QTest::qWait(400);
+        }
+        QVERIFY(QTest::qWaitFor([&form] { return !form.printing() && !form.jobFollower().asking(); }, 20000));
+    };
+    rounds(2);
+    const int threads = threadCount();
+    const int files = openFileCount();
+    const qint64 longest = longestStall([&] { rounds(6); });
+    scheduler->thaw();
+    qInfo("longest stall of the event loop: %lld ms; threads %d → %d, open files %d → %d", longest, threads,
+          threadCount(), files, openFileCount());
+    QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+    QVERIFY(threadCount() <= threads + 1);
+    QVERIFY(openFileCount() <= files + 2);
+    for (const QStringList& fields : logLines(fixture.folder()).mid(1))
+        QVERIFY2(!fields.last().startsWith(QStringLiteral("stampato")), qPrintable(fields.join(QLatin1Char(','))));
+}
+
+void CupsPrintingTest::jobsAreFollowedToPaper_data() {
+    QTest::addColumn<JobFate>("fate");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("paused with a reason, then released")
+        << JobFate::PausedThenReleased
+        << QStringList{QStringLiteral("inviato a «Tablino», in coda"), QStringLiteral("in attesa: Carta finita nel cassetto 1"),
+                       QStringLiteral("stampato")}
+        << QStringLiteral("stampato su stampante Tablino (lavoro ");
+    QTest::newRow("cancelled at the printer")
+        << JobFate::CancelledAtPrinter
+        << QStringList{QStringLiteral("inviato a «Tablino», in coda"), QStringLiteral("in attesa: Carta finita nel cassetto 1"),
+                       QStringLiteral("annullata")}
+        << QStringLiteral("stampa annullata su «Tablino», non la rimando");
+    QTest::newRow("network printer that cannot be reached")
+        << JobFate::PrinterUnreachable
+        << QStringList{QStringLiteral("inviato a «Irraggiungibile», in coda"), QStringLiteral("bloccata da 1 minuto")}
+        << QStringLiteral("stampa bloccata su «Irraggiungibile» da 1 minuto: ");
+}
+
+// A job the queue took is followed by its id: "stampato" only once the scheduler says it is
+// completed, the paused queue's own reason meanwhile, "annullata" for a job cancelled at the
+// printer (never sent again), "bloccata" for one that does not move; a log line for each state.
+void CupsPrintingTest::jobsAreFollowedToPaper() {
+    REQUIRE_SCHEDULER();
+    QFETCH(JobFate, fate);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QString, status);
+    const QString stuckQueue = QStringLiteral("Irraggiungibile");
+    if (fate == JobFate::PrinterUnreachable)
+        QVERIFY2(scheduler->run(QStringLiteral("lpadmin"),
+                                {QStringLiteral("-p"), stuckQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                 QStringLiteral("socket://") + absentScheduler()}),
+                 qPrintable(scheduler->lastError()));
+    const QString printer = fate == JobFate::PrinterUnreachable ? stuckQueue : queue;
+    if (fate != JobFate::PrinterUnreachable)
+        QVERIFY(scheduler->run(QStringLiteral("cupsdisable"),
+                               {QStringLiteral("-r"), QStringLiteral("Carta finita nel cassetto 1"), queue}));
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+    Station station(Edition::Main, fixture.folder());
+    station.printTarget.usePrinter(printer, {});
+    StartOptions options;
+    options.stallLimitMs = 2000;
+    MainWindow form(station, options);
+    qint64 now = 0;
+    form.useClock([&now] { return now; });
+    const QStringList before = scheduler->jobDocuments();
+    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    QVERIFY(runCycleToEnd(form));
+    const QString sent = statusText(form);
+    const auto followedUntil = [&](const QString& outcome) {
+        return QTest::qWaitFor([&] {
+            form.jobFollower().check();
+            now += 1000;
+            return logOutcomes(fixture.folder(), number).filter(outcome).size() > 0;
+        }, 20000);
+    };
+    if (fate != JobFate::PrinterUnreachable) {
+        QVERIFY2(followedUntil(QStringLiteral("in attesa")), logText(fixture.folder()).constData());
+        QVERIFY2(statusText(form).contains(QStringLiteral("in attesa su «Tablino»: Carta finita nel cassetto 1")),
+                 qPrintable(statusText(form)));
+        if (fate == JobFate::CancelledAtPrinter)
+            QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
+        else
+            QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
+    }
+    QVERIFY2(followedUntil(outcomes.last()), logText(fixture.folder()).constData());
+    QVERIFY2(statusText(form).contains(status), qPrintable(statusText(form)));
+    QStringList logged = logOutcomes(fixture.folder(), number);
+    QCOMPARE(logged.size(), outcomes.size());
+    for (qsizetype index = 0; index < outcomes.size(); ++index)
+        QVERIFY2(logged.at(index).startsWith(outcomes.at(index)) && logged.at(index).contains(QStringLiteral("(lavoro ")),
+                 qPrintable(logged.join(QLatin1Char('|'))));
+    // Nothing is sent again: one document, and no retry.
+    for (int settle = 0; settle < 2; ++settle)
+        QVERIFY(tickAndFollow(form, now));
+    QCOMPARE(newDocuments(*scheduler, before).size(), 1);
+    QVERIFY(form.cycle().retries().entries().isEmpty());
+    if (fate == JobFate::PrinterUnreachable) {
+        QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), stuckQueue}));
+        QVERIFY(scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), stuckQueue}));
+    }
 }
 
 // tablino-render draws PDF files only: with a scheduler that never answers it finishes and never

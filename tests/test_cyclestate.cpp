@@ -10,20 +10,47 @@ using namespace tablino;
 namespace {
 
 CycleState hostileState() {
-    CycleState state{4711, 120, {}};
+    CycleState state{4711, 120, {}, {}};
     const QString nul(1, QChar(0));
     state.retries << RetryEntry{{121, QStringLiteral("PROCIV") + nul, QStringLiteral("ITA"),
                                  QStringLiteral("IW1 QXY"), QStringLiteral("a=b %41 riga\r\nriga\tè")},
                                 Route::Prociv,
                                 RetryReason::JobFailed,
                                 0,
+                                0,
+                                0,
+                                QString(),
                                 0};
     state.retries << RetryEntry{
         {-5, QString(), QString(), QStringLiteral("="), QStringLiteral("fine\nriprova 1")},
         Route::Plain,
         RetryReason::TextMissing,
         0,
+        0,
+        0,
+        QString(),
         0};
+    // A job whose scheduler did not answer: where it went and the id it may have there.
+    state.retries << RetryEntry{{122, QStringLiteral("RALLY"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                                 QStringLiteral("segue 1 =x")},
+                                Route::Rally,
+                                RetryReason::Uncertain,
+                                0,
+                                0,
+                                57,
+                                QStringLiteral("Ufficio/fronte retro"),
+                                1798150000};
+    state.followed << FollowedJob{{123, QStringLiteral("PROCIV"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                                   QStringLiteral("riprova 1 prociv")},
+                                  Route::Prociv,
+                                  QStringLiteral("PDF 2"),
+                                  58,
+                                  false};
+    state.followed << FollowedJob{{124, QStringLiteral("ALL"), QString(), QString(), QString()},
+                                  Route::Plain,
+                                  QStringLiteral("PDF"),
+                                  59,
+                                  true};
     return state;
 }
 
@@ -41,6 +68,23 @@ void compareStates(const CycleState& actual, const CycleState& expected) {
         QCOMPARE(a.record.title, e.record.title);
         QCOMPARE(a.route, e.route);
         QCOMPARE(a.reason, e.reason);
+        QCOMPARE(a.jobId, e.jobId);
+        QCOMPARE(a.printer, e.printer);
+        QCOMPARE(a.handedOverAt, e.handedOverAt);
+    }
+    QCOMPARE(actual.followed.size(), expected.followed.size());
+    for (qsizetype i = 0; i < actual.followed.size(); ++i) {
+        const FollowedJob& a = actual.followed.at(i);
+        const FollowedJob& e = expected.followed.at(i);
+        QCOMPARE(a.record.number, e.record.number);
+        QCOMPARE(a.record.sender, e.record.sender);
+        QCOMPARE(a.record.destination, e.record.destination);
+        QCOMPARE(a.record.route, e.record.route);
+        QCOMPARE(a.record.title, e.record.title);
+        QCOMPARE(a.route, e.route);
+        QCOMPARE(a.printer, e.printer);
+        QCOMPARE(a.jobId, e.jobId);
+        QCOMPARE(a.reprint, e.reprint);
     }
 }
 
@@ -73,7 +117,7 @@ class TestCycleState : public QObject {
         const QByteArray bytes = formatState(hostileState());
         QVERIFY(bytes.startsWith(
             "TABLINO stato 1\nposizione 4711\nultimo 120\nriprova 121 prociv fallito =IW1%20QXY"));
-        QCOMPARE(bytes.count('\n'), 6);
+        QCOMPARE(bytes.count('\n'), 9);
         const Result<CycleState> parsed = parseState(bytes);
         QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
         compareStates(parsed.value(), hostileState());
@@ -101,6 +145,16 @@ class TestCycleState : public QObject {
             "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 testo fallito A =B =C =D\nfine\n");
         QTest::newRow("retry unknown route") << QByteArray(
             "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 fax fallito =A =B =C =D\nfine\n");
+        QTest::newRow("uncertain retry without its job") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 testo incerto =A =B =C =D\nfine\n");
+        QTest::newRow("uncertain retry without its printer") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 testo incerto =A =B =C =D 5 0 =\nfine\n");
+        QTest::newRow("failed retry with a job") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nriprova 2 testo fallito =A =B =C =D 5 0 =P\nfine\n");
+        QTest::newRow("followed job without an id") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nsegue 2 testo 0 ciclo =P =A =B =C =D\nfine\n");
+        QTest::newRow("followed job of no one") << QByteArray(
+            "TABLINO stato 1\nposizione 1\nultimo 1\nsegue 2 testo 5 altro =P =A =B =C =D\nfine\n");
         QTest::newRow("after the end") << QByteArray("TABLINO stato 1\nposizione 1\nultimo 1\nfine\nfine\n");
         QTest::newRow("random") << QByteArray("\x00\xff\x10 TABLINO", 11);
     }
@@ -219,7 +273,7 @@ class TestCycleState : public QObject {
         QVERIFY(before.start(station.folder()).ok());
         CycleState saved = before.state();
         saved.retries << RetryEntry{
-            {number, "ALL", "ITA", "IW1QXY", "Titolo"}, Route::Plain, RetryReason::JobFailed, 0, 0};
+            {number, "ALL", "ITA", "IW1QXY", "Titolo"}, Route::Plain, RetryReason::JobFailed, 0, 0, 0, QString(), 0};
         ServerCycle after(Edition::Main);
         QVERIFY(after.start(station.folder(), {saved, true, 0}).ok());
         QCOMPARE(handed(after, station.folder(), 3), QList<qint32>{number});

@@ -609,29 +609,31 @@ class TestMainWindow : public QObject {
         QCOMPARE(control<QLabel>(form, "examinedNumberLabel")->text(), QStringLiteral("-"));
     }
 
-    // The settings dialog, then the printer choice; no tick runs while either is open.
-    void settingsThenPrinterChoice() {
+    // The cycle goes on while the settings dialog and the printer choice are open (a PROCIV form
+    // each time); the printer choice opens once the print service has answered, and cancelling it
+    // leaves the jobs' target as it was.
+    void dialogsDoNotStopTheCycle() {
         MainWindow& form = open();
-        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
-        fixture_->append(QStringLiteral("ALL"));
         const QString target = station_->printTarget.describe();
         QStringList opened;
         WhenModal<SettingsDialog> settings([&](SettingsDialog* dialog) {
             opened << dialog->windowTitle();
+            fixture_->append(QStringLiteral("PROCIV"));
             form.runCycle();
             dialog->close();
         });
         WhenModal<QPrintDialog> printers([&](QPrintDialog* dialog) {
             opened << QStringLiteral("printer choice");
+            fixture_->append(QStringLiteral("PROCIV"));
             form.runCycle();
             dialog->reject();
         });
         control<QPushButton>(form, "settingsButton")->click();
+        QTRY_VERIFY(printers.answered());
         QCOMPARE(opened, QStringList({"Impostazioni", "printer choice"}));
-        QCOMPARE(form.cycle().lastExamined(), 0);
+        QCOMPARE(form.cycle().lastExamined(), 2);
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), 2);
         QCOMPARE(station_->printTarget.describe(), target);
-        form.runCycle();
-        QCOMPARE(form.cycle().lastExamined(), 1);
     }
 
     // A crash after the job and before the state file was written: resuming prints that message

@@ -1,13 +1,20 @@
 #include "cupsfixture.h"
 
-#include "spooler/answerwithin.h"
+#include "spooler/jobprogress.h"
+#include "spooler/jobstatus.h"
+#include "spooler/pdfsubmission.h"
 #include "spooler/printerdiscovery.h"
 #include "spooler/queuehealth.h"
 #include "spooler/queuestatustext.h"
 #include "spooler/schedulerconnection.h"
+#include "spooler/spoolerworker.h"
 
 #include <cups/cups.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -24,7 +31,16 @@ namespace {
 const QString queue = QStringLiteral("Tablino");
 const QString spareQueue = QStringLiteral("Riserva");
 
-enum class Failing { Silent, Frozen, Absent, Refusing };
+enum class Failing { Silent, Trickling, Frozen, Absent, Refusing };
+
+// Threads and open files of this process, as the kernel lists them.
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+int openFileCount() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 } // namespace
 
@@ -48,12 +64,17 @@ class SpoolerTest : public QObject {
     void failingScheduler();
     void connectionGivesUpByItself();
     void errorResponseIsNoAnswer();
-    void answerWithinDeadline_data();
-    void answerWithinDeadline();
+    void questionsStayBounded_data();
+    void questionsStayBounded();
+    void jobsAreFollowedById();
+    void documentAnswerHeldBack();
 
   private:
     bool submitJobs(int count, const QString& user = QString());
+    // A one-page PDF file, enough bytes to be told from the job's other requests.
+    QString pdfPage();
 
+    QTemporaryDir pdfFolder;
     std::unique_ptr<PrivateScheduler> scheduler;
     std::unique_ptr<CupsClientScope> client;
     QTemporaryFile page;
@@ -241,6 +262,7 @@ void SpoolerTest::failingScheduler_data() {
 
     const QString unanswered = QStringLiteral("il servizio di stampa CUPS non ha risposto entro 3 s");
     QTest::newRow("silent port") << Failing::Silent << unanswered;
+    QTest::newRow("trickling port") << Failing::Trickling << unanswered;
     QTest::newRow("frozen cupsd") << Failing::Frozen << unanswered;
     QTest::newRow("nothing listening") << Failing::Absent << QStringLiteral("non è raggiungibile");
     QTest::newRow("cupsd refusing") << Failing::Refusing << QStringLiteral("ha rifiutato la richiesta");
@@ -251,12 +273,17 @@ void SpoolerTest::failingScheduler() {
     QFETCH(Failing, kind);
     QFETCH(QString, clause);
     SilentScheduler silent;
+    TricklingScheduler trickling;
     std::optional<PrivateScheduler> refusing;
     QString server;
     switch (kind) {
     case Failing::Silent:
         QVERIFY(silent.listening());
         server = silent.server();
+        break;
+    case Failing::Trickling:
+        QVERIFY(trickling.listening());
+        server = trickling.server();
         break;
     case Failing::Frozen:
         REQUIRE_SCHEDULER();
@@ -290,20 +317,18 @@ void SpoolerTest::failingScheduler() {
     QVERIFY2(health.failure.contains(clause), qPrintable(health.failure));
 }
 
-// The question's own waits end too, so questions left behind by the caller's deadline do not pile up.
+// A question ends by its own deadline, whether the scheduler is silent or trickles its answer.
 void SpoolerTest::connectionGivesUpByItself() {
-    SilentScheduler silent;
-    QVERIFY(silent.listening());
-    const CupsClientScope askingThere(silent.server());
-    const auto ask = [] {
-        SchedulerConnection connection(std::chrono::seconds(1));
-        IppMessage request(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT));
-        const bool answered = connection.ask(std::move(request)) != nullptr;
-        return answered ? QString() : connection.failure();
-    };
-    const QString failure =
-        answerWithin<QString>(std::chrono::minutes(1), ask, QStringLiteral("still waiting"));
-    QCOMPARE(failure, QStringLiteral("il servizio di stampa CUPS non ha risposto entro 1 s"));
+    TricklingScheduler trickling;
+    QVERIFY(trickling.listening());
+    const CupsClientScope askingThere(trickling.server());
+    QElapsedTimer asking;
+    asking.start();
+    SchedulerConnection connection(std::chrono::seconds(1));
+    IppMessage request(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT));
+    QVERIFY(!connection.ask(std::move(request)));
+    QVERIFY2(asking.elapsed() < 2500, qPrintable(QString::number(asking.elapsed())));
+    QCOMPARE(connection.failure(), QStringLiteral("il servizio di stampa CUPS non ha risposto entro 1 s"));
 }
 
 // CUPS may answer a question with an IPP error inside a successful HTTP reply: that is no state to read.
@@ -319,29 +344,147 @@ void SpoolerTest::errorResponseIsNoAnswer() {
              qPrintable(connection.failure()));
 }
 
-void SpoolerTest::answerWithinDeadline_data() {
-    QTest::addColumn<bool>("answersAtOnce");
-    QTest::addColumn<int>("deadlineMs");
-    QTest::addColumn<QString>("answer");
-
-    QTest::newRow("in time") << true << 20000 << QStringLiteral("risposta");
-    QTest::newRow("too late") << false << 200 << QStringLiteral("nessuna risposta");
+QString SpoolerTest::pdfPage() {
+    const QString file = pdfFolder.filePath(QStringLiteral("modulo.pdf"));
+    if (QFile::exists(file))
+        return file;
+    QByteArray content = "BT /F1 12 Tf 72 760 Td (MODULO MESSAGGIO) Tj ET\n";
+    for (int line = 0; line < 200; ++line)
+        content += "% riga di riempimento del documento di prova\n";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects.at(index) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+        qWarning("cannot write %s", qPrintable(file));
+    return file;
 }
 
-void SpoolerTest::answerWithinDeadline() {
-    QFETCH(bool, answersAtOnce);
-    QFETCH(int, deadlineMs);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    const auto question = [answersAtOnce, released] {
-        if (!answersAtOnce)
-            released.wait_for(std::chrono::seconds(20));
-        return QStringLiteral("risposta");
+void SpoolerTest::questionsStayBounded_data() {
+    QTest::addColumn<Failing>("kind");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("silent") << Failing::Silent << 200;
+    QTest::newRow("trickling") << Failing::Trickling << 200;
+    // A stopped cupsd keeps connections in its backlog: fewer, so that the backlog never fills.
+    QTest::newRow("frozen") << Failing::Frozen << 40;
+}
+
+// Hand-overs and questions on the spooler's worker, against schedulers that never answer: each ends
+// by its deadline, and the process holds no more threads or open files after many than after a few.
+void SpoolerTest::questionsStayBounded() {
+    QFETCH(Failing, kind);
+    QFETCH(int, attempts);
+    SilentScheduler silent;
+    TricklingScheduler trickling;
+    QString server;
+    if (kind == Failing::Frozen) {
+        REQUIRE_SCHEDULER();
+        scheduler->freeze();
+        server = scheduler->server();
+    } else {
+        server = kind == Failing::Silent ? silent.server() : trickling.server();
+    }
+    const CupsClientScope askingThere(server);
+    const QString file = pdfPage();
+    constexpr std::chrono::milliseconds deadline{100};
+    SpoolerWorker worker;
+    const auto attempt = [&] {
+        QFuture<Submission> sent =
+            worker.ask([file, deadline] { return submitPdf(queue, file, QStringLiteral("TABLINO prova"), {}, deadline); });
+        QFuture<JobStatus> asked = worker.ask([deadline] { return askJob({queue, 0, QStringLiteral("TABLINO prova"), 0}, deadline); });
+        sent.waitForFinished();
+        asked.waitForFinished();
+        return std::make_pair(sent.result(), asked.result());
     };
-    const QString answer = answerWithin<QString>(std::chrono::milliseconds(deadlineMs), question,
-                                                 QStringLiteral("nessuna risposta"));
-    release.set_value();
-    QTEST(answer, "answer");
+    for (int warmUp = 0; warmUp < 5; ++warmUp)
+        attempt();
+    const int threads = threadCount();
+    const int files = openFileCount();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int index = 0; index < attempts; ++index) {
+        const auto [sent, asked] = attempt();
+        QVERIFY(sent.end != HandOverEnd::Sent);
+        QVERIFY(!asked.failure.isEmpty());
+    }
+    const qint64 perAttempt = elapsed.elapsed() / attempts;
+    qInfo("%d attempts, %lld ms each (two questions of 100 ms)", attempts, perAttempt);
+    QVERIFY2(perAttempt < 2000, qPrintable(QString::number(perAttempt)));
+    QVERIFY2(threadCount() <= threads + 1, qPrintable(QStringLiteral("%1 → %2").arg(threads).arg(threadCount())));
+    QVERIFY2(openFileCount() <= files + 2,
+             qPrintable(QStringLiteral("%1 → %2").arg(files).arg(openFileCount())));
+    if (kind == Failing::Trickling)
+        QTRY_COMPARE_WITH_TIMEOUT(trickling.openConnections(), 0, 5000);
+}
+
+// A job handed over is found by its id and by its name; a paused queue holds it with the queue's
+// reason; a job created without its document is no job taken, and cancelling it ends it.
+void SpoolerTest::jobsAreFollowedById() {
+    REQUIRE_SCHEDULER();
+    QVERIFY(scheduler->run(QStringLiteral("cupsdisable"),
+                           {QStringLiteral("-r"), QStringLiteral("Carta finita nel cassetto 1"), queue}));
+    const Submission sent = submitPdf(queue, pdfPage(), QStringLiteral("TABLINO 00000006-PROCIV"), {});
+    QCOMPARE(int(sent.end), int(HandOverEnd::Sent));
+    QVERIFY(sent.jobId > 0);
+
+    for (const int byId : {sent.jobId, 0}) {
+        const JobStatus status = askJob({queue, byId, QStringLiteral("TABLINO 00000006-PROCIV"), sent.startedAt});
+        QVERIFY2(status.failure.isEmpty(), qPrintable(status.failure));
+        QVERIFY2(status.found, qPrintable(QStringLiteral("job %1 asked as %2").arg(sent.jobId).arg(byId)));
+        QCOMPARE(status.jobId, sent.jobId);
+        QCOMPARE(int(status.state), int(JobState::Pending));
+        QCOMPARE(status.documents, 1);
+        QVERIFY(wasTaken(status));
+        QCOMPARE(status.queue.state, QueueState::Stopped);
+        QCOMPARE(status.queue.stateMessage, QStringLiteral("Carta finita nel cassetto 1"));
+    }
+    QVERIFY(!askJob({queue, 0, QStringLiteral("TABLINO 00000007-PROCIV"), 0}).found);
+    // A job of that name from before the hand-over is an earlier print, not this one.
+    QVERIFY(!askJob({queue, 0, QStringLiteral("TABLINO 00000006-PROCIV"), sent.startedAt + 3600}).found);
+    QVERIFY(!askJob({queue, sent.jobId + 1000, QString(), 0}).found);
+
+    cupsSetServer(nullptr); // this thread creates a job below and never sends its document
+    const int empty = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), "TABLINO vuoto", 0, nullptr);
+    QVERIFY(empty > 0);
+    const JobStatus withoutDocument = askJob({queue, empty, QString(), 0});
+    QVERIFY(withoutDocument.found);
+    QCOMPARE(withoutDocument.documents, 0);
+    QVERIFY(!wasTaken(withoutDocument));
+    QVERIFY(cancelJob(queue, empty));
+    QCOMPARE(int(askJob({queue, empty, QString(), 0}).state), int(JobState::Cancelled));
+}
+
+// The scheduler takes the whole document but its answer comes after the deadline: the hand-over is
+// uncertain, never failed, and asking the scheduler shows the job was taken.
+void SpoolerTest::documentAnswerHeldBack() {
+    REQUIRE_SCHEDULER();
+    HoldingProxy proxy(scheduler->server(), std::chrono::seconds(5));
+    QVERIFY(proxy.listening());
+    const CupsClientScope askingThere(proxy.server());
+    const Submission sent = submitPdf(queue, pdfPage(), QStringLiteral("TABLINO 00000008-PROCIV"), {});
+    QCOMPARE(proxy.heldAnswers(), 1);
+    QCOMPARE(int(sent.end), int(HandOverEnd::Uncertain));
+    QVERIFY(sent.jobId > 0);
+    QVERIFY2(sent.failure.contains(QStringLiteral("non ha risposto entro 3 s")), qPrintable(sent.failure));
+    const JobStatus status = askJob({queue, sent.jobId, QString(), 0});
+    QVERIFY2(status.failure.isEmpty(), qPrintable(status.failure));
+    QVERIFY(wasTaken(status));
 }
 
 QTEST_GUILESS_MAIN(SpoolerTest)

@@ -19,6 +19,7 @@ Dispatched fromPrinted(const Result<Printed>& printed) {
         return outcome;
     }
     outcome.where = printed.value().where;
+    outcome.handOver = printed.value().handOver;
     if (!printed.value().warning.isEmpty())
         outcome.warnings << printed.value().warning;
     return outcome;

@@ -2,11 +2,15 @@
 
 #include "sheetpreviewwindow.h"
 
+#include "printing/printtarget.h"
 #include "station/servercycle.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +34,10 @@ struct Dispatched {
     bool cancelled = false; // left with "Esci" in the plain preview
     QStringList failures;   // the page did not go out, and why
     QStringList warnings;   // it went out, but something was missing or assumed
+    // A printer's job, drawn and still to be handed to the printer's queue.
+    std::shared_ptr<const PrinterHandOver> handOver;
+    // What the printer's scheduler said of the hand-over, once it is over.
+    std::optional<Submission> submission;
 };
 
 // Opens the windows that preview and print the Current message on its route. Keeps the PROCIV and

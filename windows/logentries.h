@@ -2,7 +2,10 @@
 
 #include "dispatcher.h"
 
+#include "spooler/jobprogress.h"
 #include "station/currentmessage.h"
+#include "station/followedjob.h"
+#include "station/retrylist.h"
 #include "station/servercycle.h"
 #include "station/stationlog.h"
 
@@ -17,6 +20,16 @@ LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route 
 LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const QString& problem);
 // The line for what the print service says about the printer's queue, as the status line said it.
 LogEntry printerLogEntry(const QString& printer, const QString& text);
+// The line for a later state of a followed job, and what the status line says of it.
+LogEntry followedLogEntry(const FollowedJob& job, const JobNews& news);
+QString followedStatusText(const FollowedJob& job, const JobNews& news);
+// The line for what the scheduler said of an uncertain job: it has it (as `jobId`), or it is sent again.
+LogEntry settledLogEntry(const RetryEntry& job, bool taken, int jobId);
+// What a job's outcome reads as in the log, and in the status line after "Messaggio N ".
+QString outcomeName(const Dispatched& outcome);
+QString outcomeText(qint32 number, const Dispatched& outcome);
+// "(lavoro 12)", naming the scheduler's job; empty while its id is unknown.
+QString jobIdText(int jobId);
 // The log's event for a job by where it came from.
 QString jobEvent(JobSource source);
 

@@ -17,13 +17,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTime>
 #include <QTimer>
 
@@ -88,27 +88,6 @@ const QString pauseCaption = QStringLiteral("Pausa");
 const QString runningTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC");
 const QString pausedTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC (in pausa)");
 
-QString pageWent(const QString& where) {
-    if (QFileInfo(where).isAbsolute())
-        return QStringLiteral("nel file ") + QDir::toNativeSeparators(where);
-    return QStringLiteral("su ") + where;
-}
-
-QString outcomeText(qint32 number, const Dispatched& outcome) {
-    QString text;
-    if (!outcome.failures.isEmpty())
-        text = QStringLiteral("Messaggio %1 non stampato: %2")
-                   .arg(number)
-                   .arg(outcome.failures.join(QStringLiteral("; ")));
-    else if (outcome.cancelled)
-        text = QStringLiteral("Messaggio %1 non stampato: annullato nell'anteprima").arg(number);
-    else if (!outcome.where.isEmpty())
-        text = QStringLiteral("Messaggio %1 stampato %2").arg(number).arg(pageWent(outcome.where));
-    if (!outcome.warnings.isEmpty())
-        text += QStringLiteral(" (attenzione: %1)").arg(outcome.warnings.join(QStringLiteral("; ")));
-    return text;
-}
-
 QString sourcePrefix(JobSource source) {
     switch (source) {
     case JobSource::Retry:
@@ -129,7 +108,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , cycleTimer_(new QTimer(this))
     , cycle_(station.edition)
     , dispatcher_(station, this)
-    , printerHealth_(new PrinterHealth(this)) {
+    , printerHealth_(new PrinterHealth(spooler_, this))
+    , jobFollower_(new JobFollower(spooler_, [this] { return nowMs_(); }, this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
     createControls(this, controls_, labels);
@@ -145,6 +125,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     connect(controls_.reprintButton, &QPushButton::clicked, this, &MainWindow::reprint);
     connect(controls_.finishButton, &QPushButton::clicked, this, &MainWindow::finish);
     connect(printerHealth_, &PrinterHealth::changed, this, &MainWindow::showPrinterHealth);
+    connect(jobFollower_, &JobFollower::news, this, &MainWindow::showFollowedJob);
+    connect(jobFollower_, &JobFollower::settled, this, &MainWindow::takeSettled);
 
     setTabChain({controls_.destinationsEdit, controls_.finishButton, controls_.settingsButton,
                  controls_.headerLinesEdit, controls_.startPauseButton, controls_.reprintButton,
@@ -174,9 +156,15 @@ void MainWindow::startUp(const StartOptions& options) {
     if (directoryMissing_)
         problems << folderProblem;
     cycleStart_.resume = options.resume || options.startRunning;
-    if (const Result<std::optional<CycleState>> saved = loadState(station_.folder))
+    jobFollower_->setStallLimit(options.stallLimitMs);
+    if (const Result<std::optional<CycleState>> saved = loadState(station_.folder)) {
         cycleStart_.saved = saved.value();
-    else
+        // Jobs a scheduler took are followed whether or not the old messages are printed.
+        if (cycleStart_.saved) {
+            for (const FollowedJob& job : cycleStart_.saved->followed)
+                jobFollower_->follow(job);
+        }
+    } else
         problems << saved.errorMessage() + QStringLiteral(": parto dai messaggi nuovi");
     if (const QString started = startCycle(); !started.isEmpty())
         problems << started;
@@ -192,10 +180,12 @@ void MainWindow::startUp(const StartOptions& options) {
 }
 
 void MainWindow::runCycle() {
-    if (busy_)
+    if (printing())
         return;
-    const QScopedValueRollback<bool> guard(busy_, true);
+    cycleRunning_ = true;
     checkStationFolder();
+    askForSystemPrinter();
+    settleUncertainJob();
     // Until the directory has been read once, the messages already in it are not known: reading it
     // now keeps them from being printed as new.
     if (!cycleStarted_) {
@@ -203,40 +193,137 @@ void MainWindow::runCycle() {
         showStatus(cycleStarted_ && started.isEmpty()
                        ? QStringLiteral("Directory dei messaggi letta: il server parte da qui")
                        : started);
-        return;
+        return endPrinting(cycleRunning_);
     }
     const TickInputs inputs{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
                             controls_.printOwnCheck->isChecked(), station_.settings.callsign, nowMs_()};
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
-    QStringList status;
-    Status logged = success();
-    if (result.route == Route::None) {
-        if (result.problem)
-            status << *result.problem;
-        if (result.examined && result.decision != Decision::Pending)
-            logged = appendToLog(station_.folder, examinedLogEntry(*result.examined, result.decision,
-                                                                   result.problem.value_or(QString())));
-    } else {
+    if (result.route != Route::None) {
         showPrinted();
-        const qint32 number = station_.current.number;
+        const CurrentMessage message = station_.current;
         const Dispatched outcome =
             dispatcher_.dispatch(result.route, Handover::Cycle, result.openPreview, plainFields());
-        const JobOutcome job = !outcome.failures.isEmpty() ? JobOutcome::Failed
-                               : outcome.cancelled         ? JobOutcome::Cancelled
-                                                           : JobOutcome::Printed;
-        status << sourcePrefix(result.source) + outcomeText(number, outcome);
-        logged = appendToLog(station_.folder,
-                             jobLogEntry(jobEvent(result.source), station_.current, result.route, outcome));
-        if (const QString retry = cycle_.jobDone(job, nowMs_()); !retry.isEmpty())
-            status.last() += QStringLiteral(" (%1)").arg(retry);
+        if (outcome.handOver && outcome.failures.isEmpty())
+            return handOver(outcome, [this, result, message](const Dispatched& sent) {
+                endCycleJob(result, message, sent);
+            });
+        return endCycleJob(result, message, outcome);
     }
+    QStringList status;
+    Status logged = success();
+    if (result.problem)
+        status << *result.problem;
+    if (result.examined && result.decision != Decision::Pending)
+        logged = appendToLog(station_.folder, examinedLogEntry(*result.examined, result.decision,
+                                                               result.problem.value_or(QString())));
     if (const Status kept = keepState(); !kept)
         status << kept.errorMessage();
     if (!logged)
         status << logged.errorMessage();
     showStatus(status.join(QStringLiteral("; ")));
-    watchPrinter(result.route == Route::None ? WatchOccasion::Tick : WatchOccasion::JobEnded);
+    watchPrinter(WatchOccasion::Tick);
+    endPrinting(cycleRunning_);
+}
+
+void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& message,
+                             const Dispatched& outcome) {
+    const std::optional<Submission>& submission = outcome.submission;
+    const JobOutcome job = !outcome.failures.isEmpty() ? JobOutcome::Failed
+                           : outcome.cancelled         ? JobOutcome::Cancelled
+                           : !submission               ? JobOutcome::Printed
+                           : submission->end == HandOverEnd::Sent ? JobOutcome::Sent
+                                                                  : JobOutcome::Uncertain;
+    QStringList status;
+    status << sourcePrefix(result.source) + outcomeText(message.number, outcome);
+    const Status logged =
+        appendToLog(station_.folder, jobLogEntry(jobEvent(result.source), message, result.route, outcome));
+    const QString printer = outcome.handOver ? outcome.handOver->printer : QString();
+    const int jobId = submission ? submission->jobId : 0;
+    const qint64 startedAt = submission ? submission->startedAt : 0;
+    if (const QString retry = cycle_.jobDone(job, nowMs_(), {jobId, printer, startedAt}); !retry.isEmpty())
+        status.last() += QStringLiteral(" (%1)").arg(retry);
+    if (job == JobOutcome::Sent)
+        jobFollower_->follow({recordOf(message), result.route, printer, jobId, false});
+    if (const Status kept = keepState(); !kept)
+        status << kept.errorMessage();
+    if (!logged)
+        status << logged.errorMessage();
+    showStatus(status.join(QStringLiteral("; ")));
+    watchPrinter(WatchOccasion::JobEnded);
+    endPrinting(cycleRunning_);
+}
+
+void MainWindow::handOver(Dispatched outcome, std::function<void(const Dispatched&)> done) {
+    const std::shared_ptr<const PrinterHandOver> job = outcome.handOver;
+    spooler_.ask([job] { return handOverNow(*job); })
+        .then(this, [outcome, done = std::move(done)](const Submission& submission) mutable {
+            outcome.submission = submission;
+            if (submission.end == HandOverEnd::Failed)
+                outcome.failures << submission.failure;
+            done(outcome);
+        });
+}
+
+void MainWindow::endPrinting(bool& running) {
+    running = false;
+    emit printingEnded();
+}
+
+void MainWindow::askForSystemPrinter() {
+    if (askingForPrinters_ || station_.printTarget.systemPrinterProblem().isEmpty())
+        return;
+    askingForPrinters_ = true;
+    spooler_.ask([] { return discoverPrinters(); }).then(this, [this](const PrinterList& system) {
+        askingForPrinters_ = false;
+        // The operator may have chosen a printer meanwhile.
+        if (!station_.printTarget.systemPrinterProblem().isEmpty())
+            station_.printTarget.useSystemPrinter(system);
+    });
+}
+
+void MainWindow::settleUncertainJob() {
+    if (jobFollower_->settling())
+        return;
+    if (const std::optional<RetryEntry> due = cycle_.uncertainDue(nowMs_()))
+        jobFollower_->settle(*due);
+}
+
+void MainWindow::takeSettled(const RetryEntry& job, bool taken, int jobId) {
+    if (!cycle_.settleUncertain(job.record.number, job.jobId, taken, nowMs_()))
+        return;
+    const qint32 number = job.record.number;
+    QString said;
+    if (taken) {
+        jobFollower_->follow({job.record, job.route, job.printer, jobId, false});
+        said = QStringLiteral("Messaggio %1: «%2» l'aveva ricevuto, non lo rimando").arg(number).arg(job.printer) +
+               jobIdText(jobId);
+    } else {
+        said = QStringLiteral("Messaggio %1: «%2» non l'aveva ricevuto per intero, lo rimando")
+                   .arg(number)
+                   .arg(job.printer);
+    }
+    QStringList status{said};
+    if (const Status logged = appendToLog(station_.folder, settledLogEntry(job, taken, jobId)); !logged)
+        status << logged.errorMessage();
+    if (const Status kept = keepState(); !kept)
+        status << kept.errorMessage();
+    showStatus(status.join(QStringLiteral("; ")));
+}
+
+void MainWindow::showFollowedJob(const FollowedJob& job, const JobNews& news) {
+    QStringList status{followedStatusText(job, news)};
+    if ((news.phase == JobPhase::Aborted || news.phase == JobPhase::Lost) && !job.reprint) {
+        cycle_.retryLostJob(job.record, job.route, nowMs_());
+        status.last() += QStringLiteral(" (nuovo tentativo fra %1 s, per %2 minuti)")
+                             .arg(RetryList::retryIntervalMs / 1000)
+                             .arg(RetryList::retryWindowMs / 60000);
+    }
+    if (const Status logged = appendToLog(station_.folder, followedLogEntry(job, news)); !logged)
+        status << logged.errorMessage();
+    if (const Status kept = keepState(); !kept)
+        status << kept.errorMessage();
+    showStatus(status.join(QStringLiteral("; ")));
 }
 
 QString MainWindow::startCycle() {
@@ -254,7 +341,8 @@ QString MainWindow::startCycle() {
 }
 
 Status MainWindow::keepState() {
-    const CycleState state = cycle_.state();
+    CycleState state = cycle_.state();
+    state.followed = jobFollower_->jobs();
     const QByteArray bytes = formatState(state);
     if (bytes == keptState_)
         return success();
@@ -275,9 +363,6 @@ void MainWindow::startOrPause() {
 }
 
 void MainWindow::openSettings() {
-    if (busy_)
-        return;
-    const QScopedValueRollback<bool> guard(busy_, true);
     SettingsDialog dialog(station_, this);
     if (!dialog.problem().isEmpty())
         showStatus(dialog.problem());
@@ -288,7 +373,17 @@ void MainWindow::openSettings() {
 }
 
 void MainWindow::choosePrinter() {
-    const PrinterList system = discoverPrinters();
+    if (askingForPrinters_)
+        return showStatus(QStringLiteral("Scelta della stampante non aperta: il servizio di stampa CUPS "
+                                         "non ha ancora risposto alla domanda precedente"));
+    askingForPrinters_ = true;
+    spooler_.ask([] { return discoverPrinters(); }).then(this, [this](const PrinterList& system) {
+        askingForPrinters_ = false;
+        openPrinterChoice(system);
+    });
+}
+
+void MainWindow::openPrinterChoice(const PrinterList& system) {
     if (!system.failure.isEmpty() && !system.noScheduler)
         return showStatus(QStringLiteral("Scelta della stampante non aperta: %1").arg(system.failure));
     if (!station_.printTarget.systemPrinterProblem().isEmpty())
@@ -303,9 +398,6 @@ void MainWindow::choosePrinter() {
 }
 
 void MainWindow::reprint() {
-    if (busy_)
-        return;
-    const QScopedValueRollback<bool> guard(busy_, true);
     if (const Status loaded = reloadSettings(station_); !loaded)
         return reportReprintFailure(loaded.errorMessage());
 
@@ -316,30 +408,64 @@ void MainWindow::reprint() {
     const std::optional<QString> answer = askReprintNumber(choices);
     if (!answer || answer->trimmed().isEmpty())
         return;
-    const std::optional<qint32> number = reprintNumber(*answer, choices);
+    const std::optional<qint32> number = tablino::reprintNumber(*answer, choices);
     if (!number)
         return reportReprintFailure(QStringLiteral("La risposta non è un numero di messaggio intero"));
-    const Status found = lookUpForReprint(station_.folder, *number, station_.current);
-    if (!found)
-        return reportReprintFailure(found.errorMessage());
-    showPrinted();
-    if (!QFileInfo(station_.current.textFile).isFile())
-        return reportReprintFailure(QStringLiteral("Il testo del messaggio %1 (%2) non c'è")
-                                        .arg(*number)
-                                        .arg(station_.current.textPath));
+    // A cycle printing now ends first: both jobs print, one after the other.
+    if (printing()) {
+        QEventLoop waiting;
+        connect(this, &MainWindow::printingEnded, &waiting, [&] {
+            if (!printing())
+                waiting.quit();
+        });
+        waiting.exec();
+    }
+    reprintNumber(*number);
+}
 
-    const Route route = reprintRoute(station_.current.destination, station_.edition);
+void MainWindow::reprintNumber(qint32 number) {
+    reprintRunning_ = true;
+    if (const Status found = lookUpForReprint(station_.folder, number, station_.current); !found) {
+        endPrinting(reprintRunning_);
+        return reportReprintFailure(found.errorMessage());
+    }
+    showPrinted();
+    if (!QFileInfo(station_.current.textFile).isFile()) {
+        endPrinting(reprintRunning_);
+        return reportReprintFailure(QStringLiteral("Il testo del messaggio %1 (%2) non c'è")
+                                        .arg(number)
+                                        .arg(station_.current.textPath));
+    }
+    const CurrentMessage message = station_.current;
+    const Route route = reprintRoute(message.destination, station_.edition);
+    const auto reprinted = [this, message, route](const Dispatched& outcome) {
+        QString said = outcomeText(message.number, outcome);
+        if (const Status logged = appendToLog(station_.folder,
+                                              jobLogEntry(QStringLiteral("ristampa"), message, route, outcome));
+            !logged)
+            said += QStringLiteral("; ") + logged.errorMessage();
+        const std::optional<Submission>& submission = outcome.submission;
+        // A reprint whose hand-over is uncertain is followed by its id, when the scheduler gave one:
+        // the follower says whether it prints.
+        if (submission && submission->end != HandOverEnd::Failed && submission->jobId > 0) {
+            jobFollower_->follow({recordOf(message), route, outcome.handOver->printer, submission->jobId, true});
+            if (const Status kept = keepState(); !kept)
+                said += QStringLiteral("; ") + kept.errorMessage();
+        }
+        showStatus(said);
+        watchPrinter(WatchOccasion::JobEnded);
+        endPrinting(reprintRunning_);
+        // The box waits for the operator; the station goes on meanwhile.
+        if (!outcome.failures.isEmpty())
+            reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
+        else if (submission && submission->end == HandOverEnd::Uncertain && submission->jobId == 0)
+            reportReprintFailure(submission->failure);
+    };
     const Dispatched outcome =
         dispatcher_.dispatch(route, Handover::Reprint, controls_.previewCheck->isChecked(), plainFields());
-    QString said = outcomeText(*number, outcome);
-    if (const Status logged = appendToLog(
-            station_.folder, jobLogEntry(QStringLiteral("ristampa"), station_.current, route, outcome));
-        !logged)
-        said += QStringLiteral("; ") + logged.errorMessage();
-    showStatus(said);
-    watchPrinter(WatchOccasion::JobEnded);
-    if (!outcome.failures.isEmpty())
-        reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
+    if (outcome.handOver && outcome.failures.isEmpty())
+        return handOver(outcome, reprinted);
+    reprinted(outcome);
 }
 
 std::optional<QString> MainWindow::askReprintNumber(const QList<ReprintChoice>& choices) {

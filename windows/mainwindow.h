@@ -1,6 +1,9 @@
 #pragma once
 
 #include "dispatcher.h"
+#include "printing/jobfollower.h"
+#include "spooler/printerdiscovery.h"
+#include "spooler/spoolerworker.h"
 #include "startoptions.h"
 #include "station/reprint.h"
 #include "station/servercycle.h"
@@ -28,8 +31,10 @@ enum class WatchOccasion;
 
 // The main window: shows what the server cycle does, holds the live destinations, header-lines and
 // margin fields, and carries start/pause, "Impostazioni", "Ristampa" and "Fine". Its cycle timer runs
-// one server cycle every 5 seconds while the server runs. A status line at the bottom says what became
-// of the last message and every failure.
+// one server cycle every 5 seconds while the server runs, whatever dialog is open. A status line at
+// the bottom says what became of the last message and every failure. Every question to the print
+// scheduler goes to the spooler's worker: a printer's job is drawn here and handed over there, then
+// followed by its id until it is on paper.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -68,8 +73,15 @@ class MainWindow : public QWidget {
     void finish();
 
     const ServerCycle& cycle() const { return cycle_; }
+    JobFollower& jobFollower() { return *jobFollower_; }
+    // A cycle or a reprint is printing: its job is drawn, or with the printer's scheduler.
+    bool printing() const { return cycleRunning_ || reprintRunning_; }
     // The clock the cycle's waits are measured on, in milliseconds; tests run it on their own time.
     void useClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
+
+  signals:
+    // The cycle's job, or the reprint's, is over: what it became is in the status line and the log.
+    void printingEnded();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +98,18 @@ class MainWindow : public QWidget {
     void updateStatusToolTip();
     // Says when NODARIA's message directory is missing from the station folder, and when it appears.
     void checkStationFolder();
+    // The tick's job, once its outcome is known; ends the cycle.
+    void endCycleJob(const TickResult& result, const CurrentMessage& message, const Dispatched& outcome);
+    // Hands a drawn printer job to the spooler's worker; `done` takes the outcome on this thread.
+    void handOver(Dispatched outcome, std::function<void(const Dispatched&)> done);
+    void endPrinting(bool& running);
+    // Asks the system for its printer again while it is not known; the answer comes later.
+    void askForSystemPrinter();
+    // Asks whether the scheduler has the uncertain job that is due, before it is sent again.
+    void settleUncertainJob();
+    void takeSettled(const RetryEntry& job, bool taken, int jobId);
+    void showFollowedJob(const FollowedJob& job, const JobNews& news);
+    void reprintNumber(qint32 number);
     // The number or offered line the operator gave; nullopt when cancelled.
     std::optional<QString> askReprintNumber(const QList<ReprintChoice>& choices);
     void reportReprintFailure(const QString& reason);
@@ -95,9 +119,12 @@ class MainWindow : public QWidget {
     // Opens the printer-selection dialog only when the print service answers, since the dialog
     // would hang with it.
     void choosePrinter();
+    void openPrinterChoice(const PrinterList& system);
     PlainFields plainFields() const;
 
     Station& station_;
+    // Before everything that asks it, so that it outlives them.
+    SpoolerWorker spooler_;
     Controls controls_;
     QTimer* const cycleTimer_;
     ServerCycle cycle_;
@@ -105,12 +132,16 @@ class MainWindow : public QWidget {
     QElapsedTimer clock_;
     std::function<qint64()> nowMs_ = [this] { return clock_.elapsed(); };
     PrinterHealth* const printerHealth_;
+    JobFollower* const jobFollower_;
     // The printer-selection dialog starts from the last choice; made when it first opens, since a
     // printer object asks the print service for its default.
     std::unique_ptr<QPrinter> printerChoice_;
-    // A tick or a reprint is running (a modal window of theirs may be open): ticks that fall due
-    // meanwhile are skipped, since both write the one Current message.
-    bool busy_ = false;
+    // A tick's job, or a reprint, is printing (its preview may be open, its scheduler may not have
+    // answered yet): a tick that falls due meanwhile is skipped and a reprint waits, since both write
+    // the one Current message. Dialogs stop nothing.
+    bool cycleRunning_ = false;
+    bool reprintRunning_ = false;
+    bool askingForPrinters_ = false;
     // Whether the cycle knows where the directory ended at start-up.
     bool cycleStarted_ = false;
     CycleStart cycleStart_;

@@ -1,11 +1,10 @@
 #include "printerhealth.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace tablino {
 
-PrinterHealth::PrinterHealth(QObject* parent)
-    : QObject(parent) {
+PrinterHealth::PrinterHealth(SpoolerWorker& spooler, QObject* parent)
+    : QObject(parent)
+    , spooler_(spooler) {
     connect(&answer_, &QFutureWatcher<QueueHealth>::finished, this, &PrinterHealth::take);
 }
 
@@ -19,7 +18,7 @@ void PrinterHealth::check(const QString& printer, WatchOccasion occasion) {
     } else if (answer_.isRunning() || !watch_.due(occasion)) {
         return;
     }
-    answer_.setFuture(QtConcurrent::run([printer] { return askQueueHealth(printer); }));
+    answer_.setFuture(spooler_.ask([printer] { return askQueueHealth(printer); }));
 }
 
 void PrinterHealth::take() {

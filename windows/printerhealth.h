@@ -2,6 +2,7 @@
 
 #include "spooler/queuehealth.h"
 #include "spooler/queuewatch.h"
+#include "spooler/spoolerworker.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -9,14 +10,14 @@
 
 namespace tablino {
 
-// Watches the chosen printer's queue for the main window: asks the print service on a worker
-// thread when the watch says it is due, so that neither a tick nor a job waits for the answer, and
+// Watches the chosen printer's queue for the main window: asks the print service on the spooler's
+// worker when the watch says it is due, so that neither a tick nor a job waits for the answer, and
 // says what is news through changed().
 class PrinterHealth : public QObject {
     Q_OBJECT
 
   public:
-    explicit PrinterHealth(QObject* parent = nullptr);
+    explicit PrinterHealth(SpoolerWorker& spooler, QObject* parent = nullptr);
 
     // Asks about `printer` when the occasion is due and no question is out already.
     void check(const QString& printer, WatchOccasion occasion);
@@ -28,6 +29,7 @@ class PrinterHealth : public QObject {
   private:
     void take();
 
+    SpoolerWorker& spooler_;
     QueueWatch watch_;
     QString printer_;
     QFutureWatcher<QueueHealth> answer_;

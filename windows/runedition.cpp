@@ -43,6 +43,11 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
     StartOptions options;
     options.startRunning = parser.isSet(start);
     options.resume = parser.isSet(resume);
+    // Minutes without progress before a printer's job is called stuck; a station may want fewer.
+    bool minutesGiven = false;
+    const int stallMinutes = qEnvironmentVariableIntValue("TABLINO_MINUTI_BLOCCO", &minutesGiven);
+    if (minutesGiven && stallMinutes > 0)
+        options.stallLimitMs = qint64(stallMinutes) * 60 * 1000;
     return options;
 }
 
