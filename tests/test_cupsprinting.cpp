@@ -1,6 +1,7 @@
 #include "cupsfixture.h"
 #include "fixtures.h"
 #include "station/reprint.h"
+#include "spooler/jobstatus.h"
 #include "station/cyclestate.h"
 #include "station/retrylist.h"
 #include "station/stationlog.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QProcess>
@@ -241,6 +243,8 @@ class CupsPrintingTest : public QObject {
     void windowNeverWaitsForTheScheduler();
     void jobsAreFollowedToPaper_data();
     void jobsAreFollowedToPaper();
+    void stateNeverLosesTheJobInHand();
+    void reprintWaitsForTheCyclesJob();
     void pageRendererNeverAsksTheScheduler();
 
   private:
@@ -747,6 +751,75 @@ void CupsPrintingTest::pageRendererNeverAsksTheScheduler() {
     QCOMPARE(render.exitCode(), 0);
     QVERIFY(QFileInfo(output).size() > 0);
     QCOMPARE(silent.takeConnections(), 0);
+}
+
+// While a job's hand-over waits for the scheduler, news of an earlier job changes the state, but the
+// state file never stands past the job in hand without holding it: a crash then would lose it.
+void CupsPrintingTest::stateNeverLosesTheJobInHand() {
+    REQUIRE_SCHEDULER();
+    HoldingProxy proxy(scheduler->server(), std::chrono::seconds(5));
+    QVERIFY(proxy.listening());
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    fixture.appendToDirectory({});
+    Station station(Edition::Main, fixture.folder());
+    station.printTarget.usePrinter(queue, {});
+    MainWindow form(station);
+    QVERIFY(scheduler->run(QStringLiteral("cupsdisable"), {queue}));
+    const qint32 first = fixture.append(numbered(SampleKind::Prociv, 0));
+    QVERIFY(runCycleToEnd(form));
+    QCOMPARE(form.jobFollower().jobs().size(), 1);
+
+    QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
+    QVERIFY(QTest::qWaitFor([&] { return askJob({queue, form.jobFollower().jobs().first().jobId, {}, 0}).state ==
+                                         JobState::Completed; }, 10000));
+
+    qputenv("CUPS_SERVER", proxy.server().toLocal8Bit()); // the next hand-over's answer comes late
+    const qint32 second = fixture.append(numbered(SampleKind::Rally, 0));
+    // The question about the first job goes to the worker first: its answer comes during the hand-over.
+    form.jobFollower().check();
+    form.runCycle();
+    QVERIFY(form.printing());
+    QVERIFY(QTest::qWaitFor([&] { return printedLines(fixture.folder(), first) == 1; }, 10000));
+    QVERIFY(form.printing());
+    const QByteArray inHand = fileBytes(QDir(fixture.folder()).filePath(stateFileName));
+    QVERIFY2(inHand.contains("posizione 1\n") || inHand.contains("riprova " + QByteArray::number(second)),
+             inHand.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.printing(), 10000);
+    const QByteArray after = fileBytes(QDir(fixture.folder()).filePath(stateFileName));
+    QVERIFY2(after.contains("posizione 2\n") && after.contains("riprova " + QByteArray::number(second)),
+             after.constData());
+}
+
+// A reprint asked while the cycle's job is with a slow scheduler prints after it: both reach the queue.
+void CupsPrintingTest::reprintWaitsForTheCyclesJob() {
+    REQUIRE_SCHEDULER();
+    REQUIRE_PDF_TEXT();
+    HoldingProxy proxy(scheduler->server(), std::chrono::seconds(5));
+    QVERIFY(proxy.listening());
+    client = std::make_unique<CupsClientScope>(proxy.server());
+    PrintingFixture fixture;
+    const qint32 old = fixture.append(numbered(SampleKind::Prociv, 0));
+    Station station(Edition::Main, fixture.folder());
+    station.printTarget.usePrinter(queue, {});
+    MainWindow form(station);
+    const QStringList before = scheduler->jobDocuments();
+    fixture.append(numbered(SampleKind::Rally, 0));
+    form.runCycle();
+    QVERIFY(form.printing());
+    bool cyclePrintingWhenAsked = false;
+    WhenModal<QInputDialog> prompt([&](QInputDialog* dialog) {
+        cyclePrintingWhenAsked = form.printing();
+        dialog->setTextValue(QString::number(old));
+        dialog->accept();
+    });
+    control<QPushButton>(form, "reprintButton")->click();
+    QVERIFY(cyclePrintingWhenAsked);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.printing(), 15000);
+    const QStringList documents = newDocuments(*scheduler, before);
+    QCOMPARE(documents.size(), 2);
+    QVERIFY(pdfText(documents.at(0)).contains(QStringLiteral("Cronometristi")));
+    QVERIFY(pdfText(documents.at(1)).contains(QStringLiteral("MODULO MESSAGGIO")));
 }
 
 QTEST_MAIN(CupsPrintingTest)

@@ -519,6 +519,35 @@ class TestMainWindow : public QObject {
         QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
     }
 
+    // The reprint's error box waits for the operator, the station does not: the server keeps running
+    // and the three PROCIV forms that arrive meanwhile are printed, in order, before it is closed.
+    void reprintErrorBoxDoesNotHoldTheStation() {
+        MainWindow& form = open();
+        form.startOrPause();
+        WhenModal<QInputDialog> prompt([](QInputDialog* dialog) {
+            dialog->setTextValue(QStringLiteral("99"));
+            dialog->accept();
+        });
+        QStringList printedMeanwhile;
+        bool serverRunning = false;
+        WhenModal<QMessageBox> box([&](QMessageBox* dialog) {
+            serverRunning = form.findChild<QTimer*>(QStringLiteral("cycleTimer"))->isActive();
+            for (int message = 0; message < 3; ++message) {
+                fixture_->append(QStringLiteral("PROCIV"));
+                form.runCycle();
+            }
+            printedMeanwhile = pdfFiles(fixture_->pdfFolder());
+            dialog->button(QMessageBox::Ok)->click();
+        });
+        control<QPushButton>(form, "reprintButton")->click();
+        QVERIFY(box.answered());
+        QVERIFY(serverRunning);
+        QCOMPARE(printedMeanwhile.size(), 3);
+        for (int message = 0; message < 3; ++message)
+            QVERIFY2(printedMeanwhile.at(message).endsWith(QStringLiteral("0000000%1-PROCIV.pdf").arg(message + 1)),
+                     qPrintable(printedMeanwhile.join(QLatin1Char(' '))));
+    }
+
     void reprintCancelledOrEmptyDoesNothing_data() {
         QTest::addColumn<bool>("cancel");
         QTest::newRow("cancel") << true;

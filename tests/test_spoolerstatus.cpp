@@ -1,3 +1,4 @@
+#include "spooler/jobprogress.h"
 #include "spooler/queuestatustext.h"
 #include "spooler/queuewatch.h"
 
@@ -41,8 +42,58 @@ QueueHealth unanswered() {
     return health;
 }
 
+
+// One answer about a followed job, at a second of the test's clock.
+struct JobStep {
+    int second;
+    JobStatus status;
+};
+
+JobStatus job(JobState state, const QStringList& reasons = {}, const QueueHealth& queue = ready()) {
+    JobStatus status;
+    status.found = true;
+    status.jobId = 12;
+    status.state = state;
+    status.reasons = reasons;
+    status.documents = 1;
+    status.queue = queue;
+    return status;
+}
+
+JobStatus gone() {
+    JobStatus status;
+    status.jobId = 12;
+    return status;
+}
+
+JobStatus unknownJob() {
+    JobStatus status = job(JobState::Unknown);
+    status.failure = QStringLiteral("Stato della stampa su «PDF» sconosciuto");
+    return status;
+}
+
+QueueHealth pausedWithReason() {
+    QueueHealth health = paused(1);
+    health.stateMessage = QStringLiteral("Carta finita nel cassetto 1");
+    return health;
+}
+
+QueueHealth outOfPaper() {
+    QueueHealth health = paused(1);
+    health.reasons << QStringLiteral("media-empty-error");
+    return health;
+}
+
+QueueHealth readyButSaying(const QString& message) {
+    QueueHealth health = ready();
+    health.state = QueueState::Processing;
+    health.stateMessage = message;
+    return health;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(QList<JobStep>)
 Q_DECLARE_METATYPE(tablino::QueueState)
 Q_DECLARE_METATYPE(tablino::QueueHealth)
 Q_DECLARE_METATYPE(QList<tablino::QueueHealth>)
@@ -58,6 +109,8 @@ class SpoolerStatusTest : public QObject {
     void watchAsks();
     void watchReports_data();
     void watchReports();
+    void jobProgress_data();
+    void jobProgress();
 };
 
 void SpoolerStatusTest::statusText_data() {
@@ -180,6 +233,66 @@ void SpoolerStatusTest::watchReports() {
     QueueWatch watch;
     for (qsizetype index = 0; index < answers.size(); ++index)
         QCOMPARE(watch.take(answers.at(index)).value_or(QString()), reports.at(index));
+}
+
+void SpoolerStatusTest::jobProgress_data() {
+    QTest::addColumn<QList<JobStep>>("steps");
+    // What the operator is told after each answer: a phase and its detail, "" when it is no news.
+    QTest::addColumn<QStringList>("told");
+    const QString stuckMessage = QStringLiteral("Unable to connect to printer; will retry in 30 seconds");
+    QTest::newRow("in the queue, then on paper")
+        << QList<JobStep>{{5, job(JobState::Pending)}, {10, job(JobState::Processing, {"job-printing"})},
+                          {15, job(JobState::Completed)}}
+        << QStringList{"", "", "Printed"};
+    QTest::newRow("paused queue: its own reason, then on paper once released")
+        << QList<JobStep>{{5, job(JobState::Pending, {}, pausedWithReason())},
+                          {400, job(JobState::Pending, {}, pausedWithReason())},
+                          {405, job(JobState::Processing)}, {410, job(JobState::Completed)}}
+        << QStringList{"Waiting: Carta finita nel cassetto 1", "", "Queued: ", "Printed"};
+    QTest::newRow("paused queue out of paper, said in Italian")
+        << QList<JobStep>{{5, job(JobState::Pending, {}, outOfPaper())}}
+        << QStringList{"Waiting: carta esaurita"};
+    QTest::newRow("no progress for the limit in a queue that looks ready")
+        << QList<JobStep>{{5, job(JobState::Processing, {"job-printing"}, readyButSaying(stuckMessage))},
+                          {299, job(JobState::Processing, {"job-printing"}, readyButSaying(stuckMessage))},
+                          {300, job(JobState::Processing, {"job-printing"}, readyButSaying(stuckMessage))},
+                          {400, job(JobState::Processing, {"job-printing"}, readyButSaying(stuckMessage))}}
+        << QStringList{"", "", "Stuck: " + stuckMessage, ""};
+    QTest::newRow("a job that moves is not stuck")
+        << QList<JobStep>{{5, job(JobState::Pending)}, {250, job(JobState::Processing, {"job-printing"})},
+                          {500, job(JobState::Processing, {"job-printing"})},
+                          {550, job(JobState::Processing, {"job-printing"})}}
+        << QStringList{"", "", "", "Stuck: "};
+    QTest::newRow("stopped by itself in a ready queue")
+        << QList<JobStep>{{5, job(JobState::Stopped, {"job-stopped"})}} << QStringList{"Stuck: ferma"};
+    QTest::newRow("cancelled at the printer") << QList<JobStep>{{5, job(JobState::Cancelled)}}
+                                              << QStringList{"Cancelled"};
+    QTest::newRow("given up by the scheduler")
+        << QList<JobStep>{{5, job(JobState::Aborted, {"aborted-by-system"})}}
+        << QStringList{"Aborted: interrotta dal servizio di stampa"};
+    QTest::newRow("gone from the scheduler") << QList<JobStep>{{5, gone()}} << QStringList{"Lost"};
+    QTest::newRow("unanswered questions say nothing")
+        << QList<JobStep>{{5, unknownJob()}, {600, unknownJob()}, {605, job(JobState::Completed)}}
+        << QStringList{"", "", "Printed"};
+}
+
+// The news a followed job gives: each phase once, with the queue's or the scheduler's words.
+void SpoolerStatusTest::jobProgress() {
+    QFETCH(QList<JobStep>, steps);
+    QFETCH(QStringList, told);
+    static const char* const names[] = {"Queued", "Waiting", "Stuck", "Printed", "Cancelled", "Aborted", "Lost"};
+    JobProgress progress(0);
+    QStringList said;
+    for (const JobStep& step : steps) {
+        const std::optional<JobNews> news = progress.take(step.status, step.second * 1000, 300 * 1000);
+        if (!news) {
+            said << QString();
+            continue;
+        }
+        const QString phase = QString::fromLatin1(names[int(news->phase)]);
+        said << (isFinal(news->phase) && news->detail.isEmpty() ? phase : phase + QStringLiteral(": ") + news->detail);
+    }
+    QCOMPARE(said, told);
 }
 
 QTEST_GUILESS_MAIN(SpoolerStatusTest)

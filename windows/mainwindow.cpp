@@ -200,6 +200,7 @@ void MainWindow::runCycle() {
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
     if (result.route != Route::None) {
+        jobInHand_ = true;
         showPrinted();
         const CurrentMessage message = station_.current;
         const Dispatched outcome =
@@ -228,6 +229,7 @@ void MainWindow::runCycle() {
 
 void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& message,
                              const Dispatched& outcome) {
+    jobInHand_ = false;
     const std::optional<Submission>& submission = outcome.submission;
     const JobOutcome job = !outcome.failures.isEmpty() ? JobOutcome::Failed
                            : outcome.cancelled         ? JobOutcome::Cancelled
@@ -341,6 +343,10 @@ QString MainWindow::startCycle() {
 }
 
 Status MainWindow::keepState() {
+    // The job in hand is past the saved position and in no list yet: written now, a state file would
+    // lose it to a crash. Its end writes the state.
+    if (jobInHand_)
+        return success();
     CycleState state = cycle_.state();
     state.followed = jobFollower_->jobs();
     const QByteArray bytes = formatState(state);

@@ -142,6 +142,8 @@ class MainWindow : public QWidget {
     bool cycleRunning_ = false;
     bool reprintRunning_ = false;
     bool askingForPrinters_ = false;
+    // The tick handed a message over and its outcome is not known yet.
+    bool jobInHand_ = false;
     // Whether the cycle knows where the directory ended at start-up.
     bool cycleStarted_ = false;
     CycleStart cycleStart_;
