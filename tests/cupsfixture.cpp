@@ -480,6 +480,14 @@ void HoldingProxy::serve() {
         closePair(pair);
 }
 
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+int openFileCount() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 QString absentScheduler() {
     quint16 port = 0;
     const int socketFd = boundSocket(&port);

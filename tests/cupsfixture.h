@@ -133,6 +133,10 @@ class HoldingProxy {
     std::thread thread_;
 };
 
+// Threads and open files of this process, as the kernel lists them.
+int threadCount();
+int openFileCount();
+
 // A 127.0.0.1 port where nothing listens, as when no scheduler runs.
 QString absentScheduler();
 

@@ -33,15 +33,6 @@ const QString spareQueue = QStringLiteral("Riserva");
 
 enum class Failing { Silent, Trickling, Frozen, Absent, Refusing };
 
-// Threads and open files of this process, as the kernel lists them.
-int threadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-int openFileCount() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Failing)
@@ -402,7 +393,7 @@ void SpoolerTest::questionsStayBounded() {
     }
     const CupsClientScope askingThere(server);
     const QString file = pdfPage();
-    constexpr std::chrono::milliseconds deadline{100};
+    constexpr std::chrono::milliseconds deadline{50};
     SpoolerWorker worker;
     const auto attempt = [&] {
         QFuture<Submission> sent =
@@ -424,7 +415,7 @@ void SpoolerTest::questionsStayBounded() {
         QVERIFY(!asked.failure.isEmpty());
     }
     const qint64 perAttempt = elapsed.elapsed() / attempts;
-    qInfo("%d attempts, %lld ms each (two questions of 100 ms)", attempts, perAttempt);
+    qInfo("%d attempts, %lld ms each (two questions of 50 ms)", attempts, perAttempt);
     QVERIFY2(perAttempt < 2000, qPrintable(QString::number(perAttempt)));
     QVERIFY2(threadCount() <= threads + 1, qPrintable(QStringLiteral("%1 → %2").arg(threads).arg(threadCount())));
     QVERIFY2(openFileCount() <= files + 2,

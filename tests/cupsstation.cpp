@@ -1,0 +1,102 @@
+#include "cupsstation.h"
+
+#include "fixtures.h"
+#include "station/retrylist.h"
+#include "station/stationlog.h"
+#include "uitesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace tablino {
+
+QString statusText(const MainWindow& form) {
+    return control<QLabel>(form, "statusLine")->text().mid(9);
+}
+QByteArray logText(const QString& stationFolder) {
+    QFile log(QDir(stationFolder).filePath(stationLogPath));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+// The station log's lines, each split into its fields (RFC 4180 quoting).
+QList<QStringList> logLines(const QString& stationFolder) {
+    QList<QStringList> lines;
+    const QString text = QString::fromUtf8(logText(stationFolder));
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (quoted && c == QLatin1Char('"') && text.mid(index + 1, 1) == QLatin1String("\"")) {
+            fields.last() += c;
+            ++index;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            fields << QString();
+        } else if (!quoted && c == QLatin1Char('\n')) {
+            lines << fields;
+            fields = QStringList{QString()};
+        } else if (quoted || c != QLatin1Char('\r')) {
+            fields.last() += c;
+        }
+    }
+    return lines;
+}
+// The outcomes the log gives message `number`, oldest first.
+QStringList logOutcomes(const QString& stationFolder, qint32 number) {
+    QStringList outcomes;
+    for (const QStringList& fields : logLines(stationFolder)) {
+        if (fields.size() == 9 && fields.at(2) == QString::number(number))
+            outcomes << fields.at(8);
+    }
+    return outcomes;
+}
+int printedLines(const QString& stationFolder, qint32 number) {
+    return int(logOutcomes(stationFolder, number).filter(QRegularExpression(QStringLiteral("^stampato"))).size());
+}
+// The cycle's tick, its job's hand-over included, up to its end.
+bool runCycleToEnd(MainWindow& form) {
+    form.runCycle();
+    return QTest::qWaitFor([&form] { return !form.printing(); }, 20000);
+}
+// One tick on the window's own clock, a retry interval later, then a question about the followed
+// jobs; false when either did not end.
+bool tickAndFollow(MainWindow& form, qint64& now) {
+    now += RetryList::retryIntervalMs;
+    if (!runCycleToEnd(form))
+        return false;
+    form.jobFollower().check();
+    return QTest::qWaitFor([&form] { return !form.jobFollower().asking(); }, 20000);
+}
+// Such ticks until `done`, or false when the ticks run out first.
+bool tickUntil(MainWindow& form, qint64& now, const std::function<bool()>& done, int ticks) {
+    for (int tick = 0; tick < ticks && !done(); ++tick) {
+        if (!tickAndFollow(form, now))
+            return false;
+    }
+    return done();
+}
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+// The documents the scheduler took since `before`, and how many of them hold `text`.
+QStringList newDocuments(const PrivateScheduler& scheduler, const QStringList& before) {
+    QStringList documents = scheduler.jobDocuments();
+    for (const QString& old : before)
+        documents.removeOne(old);
+    return documents;
+}
+qsizetype copiesOf(const QStringList& documents, const QString& text) {
+    return std::count_if(documents.cbegin(), documents.cend(),
+                         [&text](const QString& document) { return pdfText(document).contains(text); });
+}
+OutgoingMessage numbered(SampleKind kind, qint32 number) {
+    OutgoingMessage message = sampleMessage(kind);
+    message.number = number;
+    return message;
+}
+
+} // namespace tablino
