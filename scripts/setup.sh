@@ -11,7 +11,7 @@ packages=(
     # benchmarks (cmake -DTABLINO_BENCHMARKS=ON, bench/run.sh) and the peers they are timed against
     libbenchmark-dev enscript ghostscript paps
     # the Debian package and its checks
-    dpkg-dev desktop-file-utils appstream-util appstream groff-base
+    dpkg-dev file desktop-file-utils appstream-util appstream groff-base
     # window tests on a real desktop
     xvfb openbox x11-utils imagemagick
     # the spooler and the CUPS scheduler its tests start

@@ -6,11 +6,13 @@
 #include <QFontDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tablino {
@@ -123,6 +125,46 @@ SmallDisk::SmallDisk(const QString& folder, State state)
 SmallDisk::~SmallDisk() {
     if (mounted_ && !runs(QStringLiteral("umount"), {folder_}))
         qWarning("cannot unmount %s", qPrintable(folder_));
+}
+
+namespace {
+
+const QByteArray decoyBytes = "Esca fuori dalla stazione: non va mai scritta\n";
+
+const QTemporaryDir& outsideTheStation() {
+    static const QTemporaryDir outside;
+    return outside;
+}
+
+} // namespace
+
+QString decoyFileOutside() {
+    const QString path = outsideTheStation().filePath(QStringLiteral("esca.txt"));
+    if (!QFileInfo::exists(path)) {
+        QFile decoy(path);
+        if (!decoy.open(QIODevice::WriteOnly) || decoy.write(decoyBytes) != decoyBytes.size())
+            qFatal("cannot write the decoy %s", qPrintable(path));
+    }
+    return path;
+}
+
+QString decoyFolderOutside() {
+    const QString path = outsideTheStation().filePath(QStringLiteral("cartella"));
+    if (!QDir().mkpath(path))
+        qFatal("cannot make the decoy folder %s", qPrintable(path));
+    return path;
+}
+
+QString decoyFifoOutside() {
+    const QString path = outsideTheStation().filePath(QStringLiteral("fifo"));
+    if (!QFileInfo::exists(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        qFatal("cannot make the decoy FIFO %s", qPrintable(path));
+    return path;
+}
+
+bool decoyIntact() {
+    QFile decoy(decoyFileOutside());
+    return decoy.open(QIODevice::ReadOnly) && decoy.readAll() == decoyBytes;
 }
 
 QStringList pdfFiles(const QString& folder) {

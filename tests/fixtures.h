@@ -85,6 +85,14 @@ class SmallDisk {
 // The PDF files a folder holds, by name.
 QStringList pdfFiles(const QString& folder);
 
+// Where a fixture's link "out of the station" points: a file, a folder and a FIFO in this test's own
+// temporary folder, never a real system file, so that a fault that writes through a link can only
+// spoil the decoy. decoyIntact() says whether the decoy file still holds its bytes.
+QString decoyFileOutside();
+QString decoyFolderOutside();
+QString decoyFifoOutside();
+bool decoyIntact();
+
 bool canReadPdfText();
 // Skips the rest of a test that reads a PDF's text back, on a machine without pdftotext.
 #define REQUIRE_PDF_TEXT()                                                                                   \

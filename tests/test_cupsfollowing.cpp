@@ -24,6 +24,20 @@ namespace {
 
 const QString queue = QStringLiteral("Tablino");
 
+// A window the operator feels as never stopping. Built with AddressSanitizer, drawing a page alone takes
+// several times as long: the bound there is wider, and says so.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 longestAllowedStallMs = 500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 longestAllowedStallMs = 500;
+#else
+constexpr qint64 longestAllowedStallMs = 100;
+#endif
+#else
+constexpr qint64 longestAllowedStallMs = 100;
+#endif
+
 // How the scheduler fails the printing for a while: stopped before the window looks for the printer,
 // or once it has found it, or taking every document and answering only after the deadline.
 enum class HangsFrom { StartUp, FirstJob, DocumentAnswer };
@@ -215,7 +229,7 @@ void CupsFollowingTest::windowNeverWaitsForTheScheduler() {
     scheduler->thaw();
     qInfo("longest stall of the event loop: %lld ms; threads %d → %d, open files %d → %d", longest, threads,
           threadCount(), files, openFileCount());
-    QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+    QVERIFY2(longest < longestAllowedStallMs, qPrintable(QString::number(longest)));
     QVERIFY(threadCount() <= threads + 1);
     QVERIFY(openFileCount() <= files + 2);
     for (const QStringList& fields : logLines(fixture.folder()).mid(1))

@@ -161,11 +161,8 @@ void textLinkedTo(FaultRun& run, const QString& target) {
     if (!QFile::link(target, run.textFile()))
         qFatal("cannot link the text");
 }
-void textLinkToPasswd(FaultRun& run) {
-    textLinkedTo(run, QStringLiteral("/etc/passwd"));
-}
-void textLinkToEnvironment(FaultRun& run) {
-    textLinkedTo(run, QStringLiteral("/proc/self/environ"));
+void textLinkToFileOutside(FaultRun& run) {
+    textLinkedTo(run, decoyFileOutside());
 }
 void textEmpty(FaultRun& run) {
     writeAll(run.textFile(), {});
@@ -301,13 +298,13 @@ constexpr FaultCase faultCases[] = {
     {"text unreadable, plain", "ALL", textUnreadable, textReadable,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non si può leggere", nullptr,
      Seen::AfterTicks, false, Afterwards::Retried},
-    {"text a link out of the station, PROCIV", "PROCIV", textLinkToPasswd, nullptr,
+    {"text a link out of the station, PROCIV", "PROCIV", textLinkToFileOutside, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non è un file della stazione", nullptr,
      Seen::AfterTicks, false, Afterwards::NotPrinted},
-    {"text a link out of the station, RALLY", "RALLY", textLinkToEnvironment, nullptr,
+    {"text a link out of the station, RALLY", "RALLY", textLinkToFileOutside, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non è un file della stazione", nullptr,
      Seen::AfterTicks, false, Afterwards::NotPrinted},
-    {"text a link out of the station, plain", "ALL", textLinkToEnvironment, nullptr,
+    {"text a link out of the station, plain", "ALL", textLinkToFileOutside, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non è un file della stazione", nullptr,
      Seen::AfterTicks, false, Afterwards::NotPrinted},
     {"text empty, PROCIV", "PROCIV", textEmpty, nullptr,
@@ -380,6 +377,8 @@ class TestFaults : public QObject {
 
   private slots:
     void cleanup() { closeAllWindows(); }
+    // No row wrote through a link out of the station.
+    void cleanupTestCase() { QVERIFY(decoyIntact()); }
 
     void faultRows_data() {
         QTest::addColumn<int>("row");

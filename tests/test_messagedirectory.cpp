@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "station/messagedirectory.h"
 #include "station/settings.h"
+#include "station/stationwriter.h"
 #include "station/stationfiles.h"
 #include "station/text1252.h"
 
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tablino;
 
@@ -253,11 +255,11 @@ class TestMessageDirectory : public QObject {
                                 << "non è un file normale";
         QTest::newRow("FIFO") << "fifo"
                               << "non è un file normale";
-        QTest::newRow("link to /etc/passwd") << "/etc/passwd"
-                                             << "non è un file della stazione";
-        QTest::newRow("link to /proc/self/environ") << "/proc/self/environ"
-                                                    << "non è un file della stazione";
-        QTest::newRow("link to a folder outside") << "/tmp"
+        QTest::newRow("link to a file outside") << "outside file"
+                                                << "non è un file della stazione";
+        QTest::newRow("link to a FIFO outside") << "outside FIFO"
+                                                << "non è un file della stazione";
+        QTest::newRow("link to a folder outside") << "outside folder"
                                                   << "non è un file della stazione";
     }
     void textsThatAreRefused() {
@@ -270,14 +272,57 @@ class TestMessageDirectory : public QObject {
             QVERIFY(QDir().mkpath(path));
         else if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("outside file"))
+            QVERIFY(QFile::link(decoyFileOutside(), path));
+        else if (kind == QLatin1String("outside FIFO"))
+            QVERIFY(QFile::link(decoyFifoOutside(), path));
         else
-            QVERIFY(QFile::link(kind, path));
+            QVERIFY(QFile::link(decoyFolderOutside(), path));
         for (const int maxLines : {-1, 36}) {
             const Result<TextLines> text = readMessageLines(station.folder(), messageTextPath(1), maxLines);
             QVERIFY(!text.ok());
             QCOMPARE(text.errorMessage(),
                      QStringLiteral("Il testo del messaggio mail\\00000001.MES ") + problem);
         }
+        QVERIFY(decoyIntact());
+    }
+
+    // The writer tablino-feed uses never writes through a link: a text's name that is a link becomes a
+    // file of its own, and a directory that is a link or has another name is refused; the decoy each
+    // link leads to keeps its bytes.
+    void writerNeverWritesThroughALink_data() {
+        QTest::addColumn<QString>("linked");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("text a link out of the station") << "text" << true;
+        QTest::newRow("directory a link out of the station") << "directory" << false;
+        QTest::newRow("directory another name of a file outside") << "directory hard link" << false;
+    }
+    void writerNeverWritesThroughALink() {
+        QFETCH(QString, linked);
+        QFETCH(bool, sent);
+        StationFixture station;
+        QVERIFY(QDir().mkpath(station.folder() + QStringLiteral("/mail")));
+        QVERIFY(QDir().mkpath(station.folder() + QStringLiteral("/system")));
+        const QString text = station.folder() + QStringLiteral("/mail/00000007.MES");
+        const QString directory = station.folder() + QStringLiteral("/system/nodaria.dms");
+        if (linked == QLatin1String("text"))
+            QVERIFY(QFile::link(decoyFileOutside(), text));
+        else if (linked == QLatin1String("directory"))
+            QVERIFY(QFile::link(decoyFileOutside(), directory));
+        else
+            QCOMPARE(::link(QFile::encodeName(decoyFileOutside()).constData(), QFile::encodeName(directory).constData()), 0);
+        OutgoingMessage message{7, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                                QStringLiteral("Prova"), QStringLiteral("Riga 1")};
+        const Result<qint32> result = sendMessage(station.folder(), message);
+        QCOMPARE(result.ok(), sent);
+        if (sent) {
+            QVERIFY(!QFileInfo(text).isSymLink());
+            QCOMPARE(readMessageLines(station.folder(), messageTextPath(7)).value().lines, QStringList{"Riga 1"});
+        } else {
+            QVERIFY2(result.errorMessage().contains(QStringLiteral("non un collegamento")),
+                     qPrintable(result.errorMessage()));
+        }
+        QVERIFY(decoyIntact());
     }
 
     void linkWithinTheStationIsRead() {
