@@ -102,6 +102,14 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
         return directory.opened().failure();
     // A record NODARIA is still appending counts as new, so it is not lost when it completes.
     const qint64 whole = directory.wholeRecords();
+    // An empty directory where the last run had examined records is not there yet (NODARIA rewriting
+    // it, a disk not mounted): starting from it would move the saved place to its beginning, and every
+    // old message would print again once it is back. The start waits for a record.
+    if (whole == 0 && how.saved && how.saved->position > 0)
+        return Failure{QStringLiteral("La directory dei messaggi %1 è vuota, ma TABLINO ne aveva già esaminato "
+                                      "%2 messaggi: aspetto che NODARIA la scriva")
+                           .arg(directoryPath)
+                           .arg(how.saved->position)};
     Place end{whole, 0, false};
     if (whole > 0) {
         const Result<DirectoryRecord> last = directory.record(whole);

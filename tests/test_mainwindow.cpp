@@ -699,6 +699,50 @@ class TestMainWindow : public QObject {
         QVERIFY(fileBytes(statePath).contains("posizione 3\nultimo 3\n"));
     }
 
+    // A start while NODARIA's directory is empty or missing leaves the saved place as it is; once the
+    // directory is back, the cycle starts from there: resuming prints only what is new, a plain start
+    // skips what is there, as always. No old message is printed again.
+    void startWithoutTheDirectoryKeepsThePlace_data() {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("emptied, resuming") << "emptied" << true << QStringList{"00000009-TESTO.pdf"};
+        QTest::newRow("missing, resuming") << "missing" << true << QStringList{"00000009-TESTO.pdf"};
+        QTest::newRow("emptied, plain start") << "emptied" << false << QStringList{};
+        QTest::newRow("missing, plain start") << "missing" << false << QStringList{};
+    }
+    void startWithoutTheDirectoryKeepsThePlace() {
+        QFETCH(QString, gone);
+        QFETCH(bool, resume);
+        QFETCH(QStringList, printed);
+        for (int i = 0; i < 8; ++i)
+            fixture_->append(QStringLiteral("ALL"));
+        open();
+        form_.reset();
+        const QString statePath = fixture_->folder() + QStringLiteral("/tablino.stato");
+        const QByteArray saved = fileBytes(statePath);
+        QVERIFY(saved.contains("posizione 8\nultimo 8\n"));
+        const QString directory = fixture_->folder() + QStringLiteral("/system/nodaria.dms");
+        const QByteArray records = fileBytes(directory);
+        if (gone == QLatin1String("emptied"))
+            fixture_->truncateDirectory(0);
+        else
+            QVERIFY(QFile::remove(directory));
+
+        MainWindow& form = open({resume, resume});
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        for (int tick = 0; tick < 2; ++tick)
+            form.runCycle();
+        QCOMPARE(fileBytes(statePath), saved);
+
+        fixture_->writeFile(QStringLiteral("system/nodaria.dms"), records);
+        fixture_->append(QStringLiteral("ALL"));
+        for (int tick = 0; tick < 4; ++tick)
+            form.runCycle();
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), printed);
+        QVERIFY(fileBytes(statePath).contains("posizione 9\nultimo 9\n"));
+    }
+
     // Without --riprendi the old messages are skipped as always, and counted.
     void downtimeIsReportedWithoutResume() {
         open();

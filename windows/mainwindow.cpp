@@ -347,6 +347,9 @@ Status MainWindow::keepState() {
     // lose it to a crash. Its end writes the state.
     if (jobInHand_)
         return success();
+    // Until the cycle knows its place in the directory, the saved place is the only one there is.
+    if (!cycleStarted_)
+        return success();
     CycleState state = cycle_.state();
     state.followed = jobFollower_->jobs();
     const QByteArray bytes = formatState(state);
