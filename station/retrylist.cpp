@@ -9,17 +9,21 @@ void RetryList::add(const DirectoryRecord& record, Route route, RetryReason reas
 }
 
 std::optional<RetryEntry> RetryList::takeDue(const QString& stationFolder, qint64 nowMs) {
+    // Of those due, the oldest message first: after a fault heals, the retries go out in message order.
+    std::optional<qsizetype> first;
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         const RetryEntry& entry = entries_.at(i);
-        if (entry.reason == RetryReason::Uncertain)
+        if (entry.reason == RetryReason::Uncertain || (first && entries_.at(*first).record.number <= entry.record.number))
             continue;
         const bool due = entry.reason == RetryReason::JobFailed
                              ? nowMs >= entry.nextAttemptMs
                              : messageTextFile(stationFolder, entry.record.number).has_value();
         if (due)
-            return entries_.takeAt(i);
+            first = i;
     }
-    return std::nullopt;
+    if (!first)
+        return std::nullopt;
+    return entries_.takeAt(*first);
 }
 
 bool RetryList::failedAgain(RetryEntry entry, qint64 nowMs) {

@@ -43,8 +43,8 @@ class RetryList {
     // A message that failed for the first time; a second record of the same number is a message of
     // its own.
     void add(const DirectoryRecord& record, Route route, RetryReason reason, qint64 nowMs);
-    // Takes the first entry due now out of the list: a failed job whose interval has passed, or a
-    // message whose text has appeared.
+    // Takes the entry due now with the lowest message number out of the list: a failed job whose
+    // interval has passed, or a message whose text has appeared.
     std::optional<RetryEntry> takeDue(const QString& stationFolder, qint64 nowMs);
     // A retried job that failed again: listed for the next try, unless its time is over (false).
     bool failedAgain(RetryEntry entry, qint64 nowMs);

@@ -3,6 +3,8 @@
 #include "messagedirectory.h"
 #include "stationfiles.h"
 
+#include <utility>
+
 namespace tablino {
 
 namespace {
@@ -202,7 +204,12 @@ QString ServerCycle::jobDone(JobOutcome outcome, qint64 nowMs, const SchedulerJo
     }
     if (retries_.failedAgain(entry, nowMs))
         return QStringLiteral("nuovo tentativo fra %1 s").arg(RetryList::retryIntervalMs / 1000);
+    abandoned_ << entry;
     return QStringLiteral("nessun altro tentativo dopo %1 minuti").arg(RetryList::retryWindowMs / 60000);
+}
+
+QList<RetryEntry> ServerCycle::takeAbandoned() {
+    return std::exchange(abandoned_, {});
 }
 
 void ServerCycle::retryLostJob(const DirectoryRecord& record, Route route, qint64 nowMs) {
@@ -247,6 +254,7 @@ TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inp
     handedOver_.reset();
     const std::optional<DirectoryRecord> record = nextRecord(stationFolder, result);
     for (const RetryEntry& expired : retries_.takeExpired(inputs.nowMs)) {
+        abandoned_ << expired;
         const QString gone = QStringLiteral("Testo del messaggio %1 non arrivato entro %2 minuti: messaggio "
                                             "non stampato")
                                  .arg(expired.record.number)

@@ -122,6 +122,9 @@ class ServerCycle {
     // The outcome of the job the last tick handed over; returns what the status line adds about a
     // retry (empty when nothing). An uncertain job names the scheduler's job it may be.
     QString jobDone(JobOutcome outcome, qint64 nowMs, const SchedulerJob& job = {});
+    // The messages the retry list gave up since the last call: failed jobs past their time, texts that
+    // did not come within it. Each deserves its last line in the log.
+    QList<RetryEntry> takeAbandoned();
     // A job the scheduler took and then lost or gave up: tried again as a failed job.
     void retryLostJob(const DirectoryRecord& record, Route route, qint64 nowMs);
     // The uncertain job to ask its scheduler about now, and what it said of one.
@@ -175,6 +178,7 @@ class ServerCycle {
     std::optional<RetryEntry> handedOver_;
     JobSource handedSource_ = JobSource::NewRecord;
     bool lastTickRetried_ = false;
+    QList<RetryEntry> abandoned_;
 };
 
 } // namespace tablino

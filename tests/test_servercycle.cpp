@@ -435,6 +435,40 @@ class TestServerCycle : public QObject {
         QCOMPARE(attempts.first(), qint64(30000));
         QCOMPARE(attempts.last(), qint64(600000));
         QCOMPARE(last, QStringLiteral("nessun altro tentativo dopo 10 minuti"));
+        const QList<RetryEntry> abandoned = run.cycle.takeAbandoned();
+        QCOMPARE(abandoned.size(), 1);
+        QCOMPARE(abandoned.first().record.number, 1);
+        QVERIFY(run.cycle.takeAbandoned().isEmpty());
+    }
+
+    // A text that never comes is given up after 10 minutes, and said so once.
+    void textThatNeverComesIsAbandoned() {
+        Running run;
+        run.station.appendRecordOnly(1, QStringLiteral("PROCIV"));
+        run.tick(inputs(QStringLiteral("ALL"), 0));
+        run.tick(inputs(QStringLiteral("ALL"), 31000));
+        QVERIFY(run.cycle.takeAbandoned().isEmpty());
+        run.tick(inputs(QStringLiteral("ALL"), 31000 + RetryList::retryWindowMs));
+        const QList<RetryEntry> abandoned = run.cycle.takeAbandoned();
+        QCOMPARE(abandoned.size(), 1);
+        QCOMPARE(abandoned.first().reason, RetryReason::TextMissing);
+        QVERIFY(run.cycle.state().retries.isEmpty());
+    }
+
+    // Jobs that failed while a fault lasted go out in message order once it heals, whatever order
+    // their retries fell into (here, as a state file from the last run lists them).
+    void retriesGoOutInMessageOrder() {
+        StationFixture station;
+        RetryList retries;
+        QList<RetryEntry> saved;
+        for (const qint32 number : {10, 8, 9})
+            saved << RetryEntry{{number, "ALL", "ITA", "IW1QXY", "Titolo"}, Route::Plain, RetryReason::JobFailed,
+                                0, 0, 0, QString(), 0};
+        retries.restore(saved, 0);
+        QList<qint32> taken;
+        while (const std::optional<RetryEntry> due = retries.takeDue(station.folder(), 0))
+            taken << due->record.number;
+        QCOMPARE(taken, QList<qint32>({8, 9, 10}));
     }
 
     // While records wait, retries take every other tick: both go on, the new ones in order.

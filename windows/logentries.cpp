@@ -145,6 +145,22 @@ LogEntry followedLogEntry(const FollowedJob& job, const JobNews& news) {
     return jobStateEntry(job.record, job.route, job.printer, outcome + jobIdText(job.jobId));
 }
 
+LogEntry abandonedLogEntry(const RetryEntry& entry) {
+    const qint64 minutes = RetryList::retryWindowMs / 60000;
+    const DirectoryRecord& record = entry.record;
+    return {QDateTime::currentDateTime(),
+            QStringLiteral("abbandonato"),
+            record.number,
+            record.sender,
+            record.destination,
+            record.title,
+            routeName(entry.route),
+            QString(),
+            entry.reason == RetryReason::TextMissing
+                ? QStringLiteral("non stampato: testo non arrivato entro %1 minuti").arg(minutes)
+                : QStringLiteral("non stampato: abbandonato dopo %1 minuti di tentativi").arg(minutes)};
+}
+
 LogEntry settledLogEntry(const RetryEntry& job, bool taken, int jobId) {
     return jobStateEntry(job.record, job.route, job.printer,
                          taken ? QStringLiteral("inviato a «%1», in coda").arg(job.printer) + jobIdText(jobId)

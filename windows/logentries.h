@@ -23,6 +23,8 @@ LogEntry printerLogEntry(const QString& printer, const QString& text);
 // The line for a later state of a followed job, and what the status line says of it.
 LogEntry followedLogEntry(const FollowedJob& job, const JobNews& news);
 QString followedStatusText(const FollowedJob& job, const JobNews& news);
+// The last line for a message the retry list gave up.
+LogEntry abandonedLogEntry(const RetryEntry& entry);
 // The line for what the scheduler said of an uncertain job: it has it (as `jobId`), or it is sent again.
 LogEntry settledLogEntry(const RetryEntry& job, bool taken, int jobId);
 // What a job's outcome reads as in the log, and in the status line after "Messaggio N ".

@@ -199,6 +199,7 @@ void MainWindow::runCycle() {
                             controls_.printOwnCheck->isChecked(), station_.settings.callsign, nowMs_()};
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
+    const Status abandonedLogged = logAbandoned();
     if (result.route != Route::None) {
         jobInHand_ = true;
         showPrinted();
@@ -212,7 +213,7 @@ void MainWindow::runCycle() {
         return endCycleJob(result, message, outcome);
     }
     QStringList status;
-    Status logged = success();
+    Status logged = abandonedLogged;
     if (result.problem)
         status << *result.problem;
     if (result.examined && result.decision != Decision::Pending)
@@ -245,6 +246,8 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
     const qint64 startedAt = submission ? submission->startedAt : 0;
     if (const QString retry = cycle_.jobDone(job, nowMs_(), {jobId, printer, startedAt}); !retry.isEmpty())
         status.last() += QStringLiteral(" (%1)").arg(retry);
+    if (const Status abandoned = logAbandoned(); !abandoned)
+        status << abandoned.errorMessage();
     if (job == JobOutcome::Sent)
         jobFollower_->follow({recordOf(message), result.route, printer, jobId, false});
     if (const Status kept = keepState(); !kept)
@@ -265,6 +268,15 @@ void MainWindow::handOver(Dispatched outcome, std::function<void(const Dispatche
                 outcome.failures << submission.failure;
             done(outcome);
         });
+}
+
+Status MainWindow::logAbandoned() {
+    Status logged = success();
+    for (const RetryEntry& entry : cycle_.takeAbandoned()) {
+        if (const Status line = appendToLog(station_.folder, abandonedLogEntry(entry)); !line)
+            logged = line;
+    }
+    return logged;
 }
 
 void MainWindow::endPrinting(bool& running) {

@@ -103,6 +103,8 @@ class MainWindow : public QWidget {
     // Hands a drawn printer job to the spooler's worker; `done` takes the outcome on this thread.
     void handOver(Dispatched outcome, std::function<void(const Dispatched&)> done);
     void endPrinting(bool& running);
+    // The last log line of each message the retry list gave up.
+    Status logAbandoned();
     // Asks the system for its printer again while it is not known; the answer comes later.
     void askForSystemPrinter();
     // Asks whether the scheduler has the uncertain job that is due, before it is sent again.
