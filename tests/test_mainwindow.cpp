@@ -776,6 +776,38 @@ class TestMainWindow : public QObject {
                     .contains("\nriprova 1 testo fallito "));
     }
 
+    // A message the retry list gives up has its last word in the station log, once: a job that kept
+    // failing, a text that never came.
+    void givenUpMessagesHaveTheirLastWordInTheLog_data() {
+        QTest::addColumn<bool>("textMissing");
+        QTest::addColumn<QString>("lastWord");
+        QTest::newRow("job failing for ten minutes")
+            << false << QStringLiteral("non stampato: abbandonato dopo 10 minuti di tentativi");
+        QTest::newRow("text never came") << true
+                                         << QStringLiteral("non stampato: testo non arrivato entro 10 minuti");
+    }
+    void givenUpMessagesHaveTheirLastWordInTheLog() {
+        QFETCH(bool, textMissing);
+        QFETCH(QString, lastWord);
+        MainWindow& form = open();
+        qint64 now = 0;
+        form.useClock([&now] { return now; });
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        if (textMissing) {
+            fixture_->appendRecordOnly(1, QStringLiteral("ALL"));
+        } else {
+            fixture_->writeFile(QStringLiteral("bloccata"), "un file, non una cartella");
+            station_->printTarget.useFolder(fixture_->folder() + QStringLiteral("/bloccata"));
+            fixture_->append(QStringLiteral("ALL"));
+        }
+        for (; now <= 12 * 60 * 1000; now += 5000)
+            form.runCycle();
+        QVERIFY(form.cycle().retries().entries().isEmpty());
+        const QByteArray log = fileBytes(fixture_->folder() + QStringLiteral("/stampe/registro.csv"));
+        QCOMPARE(log.count(lastWord.toUtf8()), 1);
+        QVERIFY(log.contains("\"abbandonato\",1,"));
+    }
+
     // One log line for every record examined and for every reprint, whatever became of it.
     void stationLogHasALineForEveryRecord() {
         MainWindow& form = open();
