@@ -411,6 +411,7 @@ void HoldingProxy::serve() {
         qint64 fromClient = 0;
         QByteArray held; // the scheduler's answer, kept until releaseAt
         std::optional<Clock::time_point> releaseAt;
+        bool open = true;
     };
     std::vector<Pair> pairs;
     const auto closePair = [](Pair& pair) {
@@ -426,6 +427,42 @@ void HoldingProxy::serve() {
         ::poll(watched.data(), watched.size(), 50);
         if (watched[0].revents)
             break;
+        // Only the pairs that were polled are looked at; a pair that ends is closed after the round.
+        const auto now = Clock::now();
+        for (std::size_t index = 0; index < pairs.size(); ++index) {
+            Pair& pair = pairs[index];
+            const pollfd& fromClient = watched[2 + 2 * index];
+            const pollfd& fromScheduler = watched[3 + 2 * index];
+            char buffer[65536];
+            if (fromClient.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t got = ::recv(pair.client, buffer, sizeof buffer, MSG_DONTWAIT);
+                pair.open = got > 0 && ::send(pair.scheduler, buffer, size_t(got), MSG_NOSIGNAL) == got;
+                pair.fromClient += std::max<ssize_t>(got, 0);
+            }
+            if (pair.open && (fromScheduler.revents & (POLLIN | POLLHUP | POLLERR))) {
+                const ssize_t got = ::recv(pair.scheduler, buffer, sizeof buffer, MSG_DONTWAIT);
+                pair.open = got > 0;
+                if (pair.open) {
+                    if (pair.fromClient > documentBytes && !pair.releaseAt) {
+                        pair.releaseAt = now + hold_;
+                        ++held_;
+                    }
+                    pair.held.append(buffer, got);
+                }
+            }
+            if (pair.open && !pair.held.isEmpty() && (!pair.releaseAt || now >= *pair.releaseAt)) {
+                pair.open = ::send(pair.client, pair.held.constData(), size_t(pair.held.size()), MSG_NOSIGNAL) ==
+                            pair.held.size();
+                pair.held.clear();
+            }
+        }
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [&](Pair& pair) {
+                                       if (!pair.open)
+                                           closePair(pair);
+                                       return !pair.open;
+                                   }),
+                    pairs.end());
         if (watched[1].revents & POLLIN) {
             const int client = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
             const int scheduler = ::socket(AF_LOCAL, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -434,46 +471,11 @@ void HoldingProxy::serve() {
             qstrncpy(address.sun_path, schedulerSocket_.constData(), sizeof address.sun_path);
             if (client >= 0 && scheduler >= 0 &&
                 ::connect(scheduler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-                pairs.push_back({client, scheduler, 0, {}, std::nullopt});
+                pairs.push_back({client, scheduler, 0, {}, std::nullopt, true});
             } else {
                 ::close(client);
                 ::close(scheduler);
             }
-        }
-        const auto now = Clock::now();
-        for (std::size_t index = 0; index < pairs.size();) {
-            Pair& pair = pairs[index];
-            const pollfd& fromClient = watched[2 + 2 * index];
-            const pollfd& fromScheduler = watched[3 + 2 * index];
-            char buffer[65536];
-            bool open = true;
-            if (fromClient.revents & (POLLIN | POLLHUP | POLLERR)) {
-                const ssize_t got = ::recv(pair.client, buffer, sizeof buffer, MSG_DONTWAIT);
-                open = got > 0 && ::send(pair.scheduler, buffer, size_t(got), MSG_NOSIGNAL) == got;
-                pair.fromClient += std::max<ssize_t>(got, 0);
-            }
-            if (open && (fromScheduler.revents & (POLLIN | POLLHUP | POLLERR))) {
-                const ssize_t got = ::recv(pair.scheduler, buffer, sizeof buffer, MSG_DONTWAIT);
-                open = got > 0;
-                if (open) {
-                    if (pair.fromClient > documentBytes && !pair.releaseAt) {
-                        pair.releaseAt = now + hold_;
-                        ++held_;
-                    }
-                    pair.held.append(buffer, got);
-                }
-            }
-            if (open && !pair.held.isEmpty() && (!pair.releaseAt || now >= *pair.releaseAt)) {
-                open = ::send(pair.client, pair.held.constData(), size_t(pair.held.size()), MSG_NOSIGNAL) ==
-                       pair.held.size();
-                pair.held.clear();
-            }
-            if (!open) {
-                closePair(pair);
-                pairs.erase(pairs.begin() + std::ptrdiff_t(index));
-                continue;
-            }
-            ++index;
         }
     }
     for (Pair& pair : pairs)
