@@ -71,6 +71,7 @@ class CupsFollowingTest : public QObject {
     void jobsAreFollowedToPaper();
     void stateNeverLosesTheJobInHand();
     void reprintWaitsForTheCyclesJob();
+    void followedJobsComeBackAfterARestart();
 
   private:
     std::unique_ptr<PrivateScheduler> scheduler;
@@ -393,6 +394,38 @@ void CupsFollowingTest::reprintWaitsForTheCyclesJob() {
     QCOMPARE(documents.size(), 2);
     QVERIFY(pdfText(documents.at(0)).contains(QStringLiteral("Cronometristi")));
     QVERIFY(pdfText(documents.at(1)).contains(QStringLiteral("MODULO MESSAGGIO")));
+}
+
+// A job the last run handed to CUPS is followed again after a restart, from the state file, even
+// while NODARIA's directory is not there yet; what it says of the job never moves the saved place.
+void CupsFollowingTest::followedJobsComeBackAfterARestart() {
+    REQUIRE_SCHEDULER();
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    PrintingFixture fixture;
+    const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
+    Station station(Edition::Main, fixture.folder());
+    station.printTarget.usePrinter(queue, {});
+    {
+        MainWindow first(station);
+        QVERIFY(scheduler->run(QStringLiteral("cupsdisable"), {queue}));
+        fixture.append(numbered(SampleKind::Prociv, 0));
+        QVERIFY(runCycleToEnd(first));
+        QCOMPARE(first.jobFollower().jobs().size(), 1);
+    }
+    const QString statePath = QDir(fixture.folder()).filePath(stateFileName);
+    const QByteArray saved = fileBytes(statePath);
+    QVERIFY2(saved.contains("posizione 2\n") && saved.contains("\nsegue 2 prociv "), saved.constData());
+    fixture.truncateDirectory(0);
+    QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
+
+    MainWindow second(station, {true, true});
+    QCOMPARE(second.jobFollower().jobs().size(), 1);
+    QVERIFY(QTest::qWaitFor([&] {
+        second.jobFollower().check();
+        return printedLines(fixture.folder(), number + 1) == 1;
+    }, 20000));
+    QVERIFY(second.jobFollower().jobs().isEmpty());
+    QCOMPARE(fileBytes(statePath), saved);
 }
 
 QTEST_MAIN(CupsFollowingTest)
