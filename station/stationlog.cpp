@@ -49,7 +49,7 @@ QByteArray formatLogLine(const LogEntry& entry) {
     const QStringList fields{
         quoted(entry.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
         quoted(entry.event),
-        QString::number(entry.number),
+        entry.number ? QString::number(*entry.number) : QString(),
         quoted(upToFirstNul(entry.sender)),
         quoted(upToFirstNul(entry.destination)),
         quoted(upToFirstNul(entry.title)),

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace tablino {
 
 // The station log: one line for every record examined, every retry and every reprint, in the
@@ -16,8 +18,8 @@ inline const QString stationLogPath = QStringLiteral("stampe/registro.csv");
 
 struct LogEntry {
     QDateTime when; // local time
-    QString event;  // "esaminato", "nuovo tentativo", "testo in ritardo", "ristampa"
-    qint32 number = 0;
+    QString event;  // "esaminato", "nuovo tentativo", "testo in ritardo", "ristampa", "stato della stampa", ...
+    std::optional<qint32> number; // none for a line about the printer, not a message
     QString sender; // raw record fields: what follows the first NUL is fill and is dropped
     QString destination;
     QString title;

@@ -1,12 +1,16 @@
 #include "cupsfixture.h"
 #include "cupsstation.h"
 #include "fixtures.h"
+#include "printing/jobfollower.h"
 #include "spooler/jobstatus.h"
+#include "spooler/spoolerworker.h"
 #include "station/cyclestate.h"
 #include "station/retrylist.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"
 #include "windows/station.h"
+
+#include <cups/cups.h>
 
 #include <QDir>
 #include <QInputDialog>
@@ -72,6 +76,7 @@ class CupsFollowingTest : public QObject {
     void stateNeverLosesTheJobInHand();
     void reprintWaitsForTheCyclesJob();
     void followedJobsComeBackAfterARestart();
+    void jobWithoutItsDocumentIsCancelled();
 
   private:
     std::unique_ptr<PrivateScheduler> scheduler;
@@ -426,6 +431,28 @@ void CupsFollowingTest::followedJobsComeBackAfterARestart() {
     }, 20000));
     QVERIFY(second.jobFollower().jobs().isEmpty());
     QCOMPARE(fileBytes(statePath), saved);
+}
+
+// An uncertain job the scheduler holds without its document will never print whole: asked about, it
+// is cancelled and counts as not taken, so the message is sent again.
+void CupsFollowingTest::jobWithoutItsDocumentIsCancelled() {
+    REQUIRE_SCHEDULER();
+    client = std::make_unique<CupsClientScope>(scheduler->server());
+    cupsSetServer(nullptr); // this thread creates a job below and never sends its document
+    const int empty =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), "TABLINO 00000042-PROCIV", 0, nullptr);
+    QVERIFY(empty > 0);
+    SpoolerWorker worker;
+    JobFollower follower(worker, [] { return qint64(0); });
+    std::optional<bool> taken;
+    QObject::connect(&follower, &JobFollower::settled,
+                     [&](const RetryEntry&, bool wasTaken, int) { taken = wasTaken; });
+    RetryEntry job{{42, "PROCIV", "ITA", "IW1QXY", "Titolo"}, Route::Prociv, RetryReason::Uncertain, 0, 0,
+                   empty, queue, 0};
+    follower.settle(job);
+    QTRY_VERIFY_WITH_TIMEOUT(taken.has_value(), 10000);
+    QVERIFY(!*taken);
+    QCOMPARE(int(askJob({queue, empty, QString(), 0}).state), int(JobState::Cancelled));
 }
 
 QTEST_MAIN(CupsFollowingTest)

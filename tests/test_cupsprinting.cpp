@@ -253,6 +253,11 @@ void CupsPrintingTest::queueFaultsReachTheStatusLine() {
     }
     QTRY_COMPARE_WITH_TIMEOUT(statusText(form), problem, 10000);
     QVERIFY2(logText(fixture.folder()).contains(problem.toUtf8()), logText(fixture.folder()).constData());
+    // A line about the printer names no message.
+    for (const QStringList& fields : logLines(fixture.folder())) {
+        if (fields.value(1) == QLatin1String("stampante"))
+            QCOMPARE(fields.value(2), QString());
+    }
 
     QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
     QVERIFY(scheduler->setStateReasons(queue, {}));

@@ -246,8 +246,6 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
     const qint64 startedAt = submission ? submission->startedAt : 0;
     if (const QString retry = cycle_.jobDone(job, nowMs_(), {jobId, printer, startedAt}); !retry.isEmpty())
         status.last() += QStringLiteral(" (%1)").arg(retry);
-    if (const Status abandoned = logAbandoned(); !abandoned)
-        status << abandoned.errorMessage();
     if (job == JobOutcome::Sent)
         jobFollower_->follow({recordOf(message), result.route, printer, jobId, false});
     if (const Status kept = keepState(); !kept)

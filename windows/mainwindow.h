@@ -103,7 +103,7 @@ class MainWindow : public QWidget {
     // Hands a drawn printer job to the spooler's worker; `done` takes the outcome on this thread.
     void handOver(Dispatched outcome, std::function<void(const Dispatched&)> done);
     void endPrinting(bool& running);
-    // The last log line of each message the retry list gave up.
+    // The last log line of each message the retry list gave up; each tick writes those of the last.
     Status logAbandoned();
     // Asks the system for its printer again while it is not known; the answer comes later.
     void askForSystemPrinter();
