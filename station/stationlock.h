@@ -12,10 +12,24 @@ namespace tablino {
 // The lock file a running TABLINO holds in its station folder.
 inline const QString stationLockName = QStringLiteral("tablino.lock");
 
+// What a running TABLINO holds on its station folder: the lock file, which says who runs there, and
+// a lock on the folder itself, which no one can delete or replace while TABLINO runs.
+class StationLock {
+  public:
+    StationLock(std::unique_ptr<QLockFile> file, int folderDescriptor);
+    ~StationLock();
+    StationLock(const StationLock&) = delete;
+    StationLock& operator=(const StationLock&) = delete;
+
+  private:
+    std::unique_ptr<QLockFile> file_;
+    int folderDescriptor_;
+};
+
 // Takes the station folder for this process, so that no second TABLINO prints the same messages
-// again. A lock left by a process that has died is taken over; one held by a live process, or one
-// that cannot be created, is a failure with its Italian reason. The lock lasts as long as the
-// returned object.
-Result<std::shared_ptr<QLockFile>> lockStation(const QString& stationFolder);
+// again, even when tablino.lock has been deleted meanwhile. A lock left by a process that has died is
+// taken over; one held by a live process, or one that cannot be created, is a failure with its Italian
+// reason. The lock lasts as long as the returned object.
+Result<std::shared_ptr<StationLock>> lockStation(const QString& stationFolder);
 
 } // namespace tablino

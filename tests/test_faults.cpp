@@ -526,7 +526,7 @@ class TestFaults : public QObject {
     void secondInstanceLeavesTheFirstPrinting() {
         PrintingFixture station;
         station.append(QStringLiteral("ALL"));
-        const Result<std::shared_ptr<QLockFile>> held = lockStation(station.folder());
+        const Result<std::shared_ptr<StationLock>> held = lockStation(station.folder());
         QVERIFY(held.ok());
         Station shared = station.printingStation(Edition::Main);
         MainWindow first(shared);

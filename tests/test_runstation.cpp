@@ -21,7 +21,7 @@ class TestRunStation : public QObject {
     void secondInstanceEndsWithoutTouchingTheFolder() {
         StationFixture station;
         station.append(QStringLiteral("ALL"));
-        const Result<std::shared_ptr<QLockFile>> held = lockStation(station.folder());
+        const Result<std::shared_ptr<StationLock>> held = lockStation(station.folder());
         QVERIFY(held.ok());
         const QStringList before = QDir(station.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 

@@ -15,9 +15,9 @@ class TestStationLock : public QObject {
   private slots:
     void secondLockOnTheSameFolderFails() {
         StationFixture station;
-        const Result<std::shared_ptr<QLockFile>> first = lockStation(station.folder());
+        const Result<std::shared_ptr<StationLock>> first = lockStation(station.folder());
         QVERIFY(first.ok());
-        const Result<std::shared_ptr<QLockFile>> second = lockStation(station.folder());
+        const Result<std::shared_ptr<StationLock>> second = lockStation(station.folder());
         QVERIFY(!second);
         QVERIFY(
             second.errorMessage().startsWith(QStringLiteral("TABLINO è già in funzione nella cartella ")));
@@ -50,15 +50,27 @@ class TestStationLock : public QObject {
         contents = deadPid + contents.mid(contents.indexOf('\n'));
         station.writeFile(stationLockName, contents);
 
-        const Result<std::shared_ptr<QLockFile>> taken = lockStation(station.folder());
+        const Result<std::shared_ptr<StationLock>> taken = lockStation(station.folder());
         QVERIFY2(taken.ok(), qPrintable(taken.errorMessage()));
         QVERIFY(!lockStation(station.folder()));
+    }
+
+    // tablino.lock deleted while TABLINO runs: the folder's own lock still refuses a second copy.
+    void deletedLockFileStillRefusesASecondCopy() {
+        StationFixture station;
+        const Result<std::shared_ptr<StationLock>> first = lockStation(station.folder());
+        QVERIFY(first.ok());
+        QVERIFY(QFile::remove(QDir(station.folder()).filePath(stationLockName)));
+        const Result<std::shared_ptr<StationLock>> second = lockStation(station.folder());
+        QVERIFY(!second);
+        QVERIFY(
+            second.errorMessage().startsWith(QStringLiteral("TABLINO è già in funzione nella cartella ")));
     }
 
     void folderWithoutRoomForTheLockFails() {
         StationFixture station;
         const QString missing = QDir(station.folder()).filePath(QStringLiteral("non-esiste"));
-        const Result<std::shared_ptr<QLockFile>> lock = lockStation(missing);
+        const Result<std::shared_ptr<StationLock>> lock = lockStation(missing);
         QVERIFY(!lock);
         QVERIFY(lock.errorMessage().startsWith(
             QStringLiteral("Non si può creare il file di blocco tablino.lock")));

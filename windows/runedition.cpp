@@ -66,7 +66,7 @@ int runEdition(Edition edition, int argc, char* argv[]) {
 }
 
 int runStation(Edition edition, const QString& stationFolder, const StartOptions& options) {
-    const Result<std::shared_ptr<QLockFile>> lock = lockStation(stationFolder);
+    const Result<std::shared_ptr<StationLock>> lock = lockStation(stationFolder);
     if (!lock) {
         showErrorBox(nullptr, lock.errorMessage(),
                      QStringLiteral("Questa copia si chiude senza stampare nulla."));
