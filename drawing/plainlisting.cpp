@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tablino {
@@ -101,9 +102,10 @@ Status checkListingFields(const PlainLayout& layout) {
     return success();
 }
 
-Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
-                        const PlainLayout& layout, const std::function<bool()>& newPage) {
-    const Result<ListingFields> fields = listingFields(layout);
+Result<QStringList> drawPlainListing(QPainter& painter, const QRectF& printableArea,
+                                     const QStringList& messageLines, const PlainLayout& layout,
+                                     const std::function<bool()>& newPage) {
+    Result<ListingFields> fields = listingFields(layout);
     if (!fields)
         return fields.failure();
 
@@ -119,6 +121,23 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
     // until it is within the margin's.
     const qreal spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
     const qreal visibleColumns = spaceWidth > 0 ? printableArea.width() / spaceWidth + 1 : 1;
+    // A margin past the page, or header lines past one, would print a blank page or thousands of them
+    // and call it printed: they are cut to what leaves the text room on the page, and said so.
+    QStringList cut;
+    const int widestMargin = spaceWidth > 0 ? std::max(0, int(std::floor(printableArea.width() / spaceWidth)) - 1) : 0;
+    if (fields.value().margin > widestMargin) {
+        cut << QStringLiteral("Margine sinistro %1 oltre la larghezza della pagina: stampato a %2")
+                   .arg(fields.value().margin)
+                   .arg(widestMargin);
+        fields.value().margin = widestMargin;
+    }
+    const int linesOnAPage = step > 0 ? std::max(1, int(std::floor(printableArea.height() / step))) : 1;
+    if (fields.value().headerLines > linesOnAPage - 1) {
+        cut << QStringLiteral("Righe intestazione %1 oltre una pagina: stampate %2")
+                   .arg(fields.value().headerLines)
+                   .arg(linesOnAPage - 1);
+        fields.value().headerLines = linesOnAPage - 1;
+    }
     const QString spaces(static_cast<int>(std::min<qreal>(fields.value().margin, visibleColumns)),
                          QLatin1Char(' '));
     // Nor is the part of a long line past the edge drawn: 64 KiB lines would cost seconds a page.
@@ -143,7 +162,7 @@ Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QS
         y += step;
     }
     painter.restore();
-    return success();
+    return cut;
 }
 
 } // namespace tablino

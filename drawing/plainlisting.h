@@ -32,8 +32,11 @@ Status checkListingFields(const PlainLayout& layout);
 // Draws the listing (header lines, margin, one printed line per text line) from the top of the
 // printable area, asking newPage() whenever the next line would pass the bottom; a newPage that
 // returns false ends the listing there (an image holds one page). Fonts are true points on the
-// painter's device. Fails on a header-lines field that is not a number or a negative margin.
-Status drawPlainListing(QPainter& painter, const QRectF& printableArea, const QStringList& messageLines,
-                        const PlainLayout& layout, const std::function<bool()>& newPage);
+// painter's device. Fails on a header-lines field that is not a number or a negative margin. Header
+// lines beyond a page, or a margin that leaves no room for a character, are cut to what fits: the
+// result names each field so cut (empty when none was).
+Result<QStringList> drawPlainListing(QPainter& painter, const QRectF& printableArea,
+                                     const QStringList& messageLines, const PlainLayout& layout,
+                                     const std::function<bool()>& newPage);
 
 } // namespace tablino

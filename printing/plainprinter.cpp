@@ -18,13 +18,18 @@ Result<Printed> printPlain(const PrintTarget& target, qint32 number, const Resul
     if (!job)
         return job.failure();
     const PrintJob& started = job.value();
-    const Status printed = runJob(started, [&](QPainter& painter) {
-        return drawPlainListing(painter, started.printableArea, text.value().lines, layout,
-                                [&] { return started.device->newPage(); });
+    QStringList cut;
+    const Status printed = runJob(started, [&](QPainter& painter) -> Status {
+        const Result<QStringList> drawn = drawPlainListing(painter, started.printableArea, text.value().lines,
+                                                           layout, [&] { return started.device->newPage(); });
+        if (!drawn)
+            return drawn.failure();
+        cut = drawn.value();
+        return success();
     });
     if (!printed)
         return printed.failure();
-    QStringList warnings = text.value().warnings;
+    QStringList warnings = cut + text.value().warnings;
     if (const QString size = fontSizeWarning(layout.fontSize); !size.isEmpty())
         warnings << size;
     return Printed{started.where, warnings.join(QStringLiteral("; ")), started.handOver};
