@@ -122,16 +122,19 @@ Result<QStringList> drawPlainListing(QPainter& painter, const QRectF& printableA
     const qreal spaceWidth = metrics.horizontalAdvance(QLatin1Char(' '));
     const qreal visibleColumns = spaceWidth > 0 ? printableArea.width() / spaceWidth + 1 : 1;
     // A margin past the page, or header lines past one, would print a blank page or thousands of them
-    // and call it printed: they are cut to what leaves the text room on the page, and said so.
+    // and call it printed: they are cut to what leaves the text room on the page, and said so. (At a
+    // resolution where a space or a line has no size, neither takes room.)
     QStringList cut;
-    const int widestMargin = spaceWidth > 0 ? std::max(0, int(std::floor(printableArea.width() / spaceWidth)) - 1) : 0;
+    const int widestMargin = spaceWidth > 0 ? std::max(0, int(std::floor(printableArea.width() / spaceWidth)) - 1)
+                                            : fields.value().margin;
     if (fields.value().margin > widestMargin) {
         cut << QStringLiteral("Margine sinistro %1 oltre la larghezza della pagina: stampato a %2")
                    .arg(fields.value().margin)
                    .arg(widestMargin);
         fields.value().margin = widestMargin;
     }
-    const int linesOnAPage = step > 0 ? std::max(1, int(std::floor(printableArea.height() / step))) : 1;
+    const int linesOnAPage = step > 0 ? std::max(1, int(std::floor(printableArea.height() / step)))
+                                      : fields.value().headerLines + 1;
     if (fields.value().headerLines > linesOnAPage - 1) {
         cut << QStringLiteral("Righe intestazione %1 oltre una pagina: stampate %2")
                    .arg(fields.value().headerLines)
