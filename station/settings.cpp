@@ -154,8 +154,26 @@ Result<Settings> loadSettings(const QString& stationFolder) {
     return *settings;
 }
 
+namespace {
+
+const QString keptBesideName = QStringLiteral("tablino.ini.nuovo");
+
+// A tablino.ini that is there but could not be read whole (too long to hold its six values in the
+// part read, or not readable) may still hold the operator's callsign and destinations: it is never
+// overwritten, and what TABLINO would write goes beside it.
+bool keptAsItIs(const QString& stationFolder) {
+    const QFileInfo info(settingsPath(stationFolder));
+    if (!info.isFile())
+        return false;
+    QFile file(info.filePath());
+    return !file.open(QIODevice::ReadOnly) || (info.size() > settingsByteLimit && !loadSettings(stationFolder));
+}
+
+} // namespace
+
 Status writeSettings(const QString& stationFolder, const QStringList& sixLines) {
-    QSaveFile file(settingsPath(stationFolder));
+    QSaveFile file(keptAsItIs(stationFolder) ? stationFilePath(stationFolder, keptBesideName)
+                                             : settingsPath(stationFolder));
     if (!file.open(QIODevice::WriteOnly) || file.write(formatSettings(sixLines)) < 0 || !file.commit())
         return Failure{QStringLiteral("Il file delle impostazioni %1 non si può scrivere").arg(fileName)};
     return success();
@@ -165,6 +183,10 @@ Result<Settings> loadAtStartup(const QString& stationFolder, Edition edition) {
     Result<Settings> loaded = loadSettings(stationFolder);
     if (loaded)
         return loaded;
+    if (keptAsItIs(stationFolder))
+        return Failure{QStringLiteral("Il file delle impostazioni %1 non si legge per intero: lo lascio com'è "
+                                      "e salvo le impostazioni in %2")
+                           .arg(fileName, keptBesideName)};
     const Status written = writeSettings(stationFolder, defaultLines(edition));
     if (!written)
         return written.failure();

@@ -38,8 +38,10 @@ QStringList linesFromDialog(const Settings& justLoaded, const QString& callsign,
 
 // tablino.ini in the station folder (found regardless of letter case).
 Result<Settings> loadSettings(const QString& stationFolder);
+// Into tablino.ini, or beside it into tablino.ini.nuovo where the one there could not be read whole.
 Status writeSettings(const QString& stationFolder, const QStringList& sixLines);
-// Start-up rule: a missing or short file is first written with the defaults.
+// Start-up rule: a missing or short file is first written with the defaults; one that could not be
+// read whole is left as it is, and the start-up goes on with the defaults.
 Result<Settings> loadAtStartup(const QString& stationFolder, Edition edition);
 
 } // namespace tablino

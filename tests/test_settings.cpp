@@ -160,6 +160,24 @@ class TestSettings : public QObject {
         QVERIFY(!QFile::exists(iniPath(station))); // found as TABLINO.INI, no second file
     }
 
+    // A file that could not be read whole (its values past the part read) may hold the operator's
+    // callsign and destinations: the start-up says so and leaves it, and what is saved goes beside it.
+    void fileNotReadWholeIsNeverOverwritten() {
+        StationFixture station;
+        const QByteArray operatorsFile =
+            QByteArray(70000, ' ') + "IK1ABC\r\nALL SYSOP\r\n3\r\n0\r\nCourier New\r\n10\r\n";
+        station.writeFile(QStringLiteral("tablino.ini"), operatorsFile);
+        const Result<Settings> loaded = loadAtStartup(station.folder(), Edition::Main);
+        QVERIFY(!loaded);
+        QCOMPARE(loaded.errorMessage(), QStringLiteral("Il file delle impostazioni tablino.ini non si legge per "
+                                                       "intero: lo lascio com'è e salvo le impostazioni in "
+                                                       "tablino.ini.nuovo"));
+        QVERIFY(writeSettings(station.folder(), defaultLines(Edition::Main)).ok());
+        QCOMPARE(fileBytes(iniPath(station)), operatorsFile);
+        QCOMPARE(parseSettings(fileBytes(iniPath(station) + QStringLiteral(".nuovo")))->callsign,
+                 QStringLiteral("QX0ABC"));
+    }
+
     void laterLoadReportsAndWritesNothing() {
         StationFixture station;
         Result<Settings> missing = loadSettings(station.folder());
