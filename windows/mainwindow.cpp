@@ -213,7 +213,7 @@ void MainWindow::runCycle() {
         return endCycleJob(result, message, outcome);
     }
     QStringList status;
-    Status logged = abandonedLogged;
+    Status logged = success();
     if (result.problem)
         status << *result.problem;
     if (result.examined && result.decision != Decision::Pending)
@@ -223,6 +223,8 @@ void MainWindow::runCycle() {
         status << kept.errorMessage();
     if (!logged)
         status << logged.errorMessage();
+    else if (!abandonedLogged)
+        status << abandonedLogged.errorMessage();
     showStatus(status.join(QStringLiteral("; ")));
     watchPrinter(WatchOccasion::Tick);
     endPrinting(cycleRunning_);
