@@ -34,7 +34,8 @@ Result<QString> drawPlainPage(QPainter& painter, const PageArea& page, const QSt
     if (!text)
         return text.failure();
     const PlainLayout layout{QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Courier New"), 10};
-    const Result<QStringList> drawn = drawPlainListing(painter, page.area, text.value().lines, layout, page.newPage);
+    const Result<QStringList> drawn =
+        drawPlainListing(painter, page.area, text.value().lines, layout, page.newPage);
     if (!drawn)
         return drawn.failure();
     return (drawn.value() + text.value().warnings).join(QStringLiteral("; "));

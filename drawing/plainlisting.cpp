@@ -125,8 +125,9 @@ Result<QStringList> drawPlainListing(QPainter& painter, const QRectF& printableA
     // and call it printed: they are cut to what leaves the text room on the page, and said so. (At a
     // resolution where a space or a line has no size, neither takes room.)
     QStringList cut;
-    const int widestMargin = spaceWidth > 0 ? std::max(0, int(std::floor(printableArea.width() / spaceWidth)) - 1)
-                                            : fields.value().margin;
+    const int widestMargin = spaceWidth > 0
+                                 ? std::max(0, int(std::floor(printableArea.width() / spaceWidth)) - 1)
+                                 : fields.value().margin;
     if (fields.value().margin > widestMargin) {
         cut << QStringLiteral("Margine sinistro %1 oltre la larghezza della pagina: stampato a %2")
                    .arg(fields.value().margin)

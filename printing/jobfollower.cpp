@@ -31,12 +31,14 @@ void JobFollower::check() {
         asked << followed.job.jobId;
         questions.append({followed.job.printer, followed.job.jobId});
     }
-    spooler_.ask([questions] {
-        QList<JobStatus> answers;
-        for (const auto& [printer, jobId] : questions)
-            answers << askJob({printer, jobId, QString(), 0});
-        return answers;
-    }).then(this, [this, asked](const QList<JobStatus>& answers) { take(answers, asked); });
+    spooler_
+        .ask([questions] {
+            QList<JobStatus> answers;
+            for (const auto& [printer, jobId] : questions)
+                answers << askJob({printer, jobId, QString(), 0});
+            return answers;
+        })
+        .then(this, [this, asked](const QList<JobStatus>& answers) { take(answers, asked); });
 }
 
 void JobFollower::take(const QList<JobStatus>& answers, const QList<int>& asked) {
@@ -67,19 +69,22 @@ void JobFollower::settle(const RetryEntry& job) {
         return;
     settling_ = true;
     const QString jobName = schedulerJobName(job.record.number, jobKindFor(job.route));
-    spooler_.ask([job, jobName] {
-        const JobStatus status = askJob({job.printer, job.jobId, jobName, job.handedOverAt});
-        // A job there without its document is never printed whole: it goes, and the message is sent again.
-        if (status.failure.isEmpty() && status.found && !wasTaken(status) &&
-            status.state != JobState::Cancelled && status.state != JobState::Aborted &&
-            status.state != JobState::Completed)
-            cancelJob(job.printer, status.jobId);
-        return status;
-    }).then(this, [this, job](const JobStatus& status) {
-        settling_ = false;
-        if (status.failure.isEmpty())
-            emit settled(job, wasTaken(status), status.jobId);
-    });
+    spooler_
+        .ask([job, jobName] {
+            const JobStatus status = askJob({job.printer, job.jobId, jobName, job.handedOverAt});
+            // A job there without its document is never printed whole: it goes, and the message is sent
+            // again.
+            if (status.failure.isEmpty() && status.found && !wasTaken(status) &&
+                status.state != JobState::Cancelled && status.state != JobState::Aborted &&
+                status.state != JobState::Completed)
+                cancelJob(job.printer, status.jobId);
+            return status;
+        })
+        .then(this, [this, job](const JobStatus& status) {
+            settling_ = false;
+            if (status.failure.isEmpty())
+                emit settled(job, wasTaken(status), status.jobId);
+        });
 }
 
 } // namespace tablino

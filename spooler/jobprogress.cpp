@@ -52,8 +52,8 @@ std::optional<JobNews> JobProgress::take(const JobStatus& status, qint64 nowMs, 
     // An unanswered question says nothing about the job; the queue's watch reports the scheduler.
     if (!status.failure.isEmpty())
         return std::nullopt;
-    const QString seen = QString::number(int(status.state)) + QLatin1Char(' ') +
-                         status.reasons.join(QLatin1Char(','));
+    const QString seen =
+        QString::number(int(status.state)) + QLatin1Char(' ') + status.reasons.join(QLatin1Char(','));
     if (lastSeen_ && seen != *lastSeen_)
         lastMoveMs_ = nowMs;
     lastSeen_ = seen;

@@ -31,9 +31,10 @@ QByteArray routeWord(Route route) {
     return "nessuna";
 }
 
-constexpr std::array<std::pair<const char*, RetryReason>, 3> reasonWords{{{"fallito", RetryReason::JobFailed},
-                                                                          {"testo-mancante", RetryReason::TextMissing},
-                                                                          {"incerto", RetryReason::Uncertain}}};
+constexpr std::array<std::pair<const char*, RetryReason>, 3> reasonWords{
+    {{"fallito", RetryReason::JobFailed},
+     {"testo-mancante", RetryReason::TextMissing},
+     {"incerto", RetryReason::Uncertain}}};
 
 QByteArray reasonWord(RetryReason reason) {
     for (const auto& [word, known] : reasonWords) {
@@ -157,14 +158,14 @@ QByteArray formatState(const CycleState& state) {
         bytes += "riprova " + QByteArray::number(entry.record.number) + ' ' + routeWord(entry.route) + ' ' +
                  reasonWord(entry.reason) + ' ' + encodeRecordFields(entry.record);
         if (entry.reason == RetryReason::Uncertain)
-            bytes += ' ' + QByteArray::number(entry.jobId) + ' ' + QByteArray::number(entry.handedOverAt) + ' ' +
-                     encodeField(entry.printer);
+            bytes += ' ' + QByteArray::number(entry.jobId) + ' ' + QByteArray::number(entry.handedOverAt) +
+                     ' ' + encodeField(entry.printer);
         bytes += '\n';
     }
     for (const FollowedJob& job : state.followed) {
-        bytes += followedWord + ' ' + QByteArray::number(job.record.number) + ' ' + routeWord(job.route) + ' ' +
-                 QByteArray::number(job.jobId) + ' ' + (job.reprint ? reprintJobWord : cycleJobWord) + ' ' +
-                 encodeField(job.printer) + ' ' + encodeRecordFields(job.record) + '\n';
+        bytes += followedWord + ' ' + QByteArray::number(job.record.number) + ' ' + routeWord(job.route) +
+                 ' ' + QByteArray::number(job.jobId) + ' ' + (job.reprint ? reprintJobWord : cycleJobWord) +
+                 ' ' + encodeField(job.printer) + ' ' + encodeRecordFields(job.record) + '\n';
     }
     return bytes + "fine\n";
 }

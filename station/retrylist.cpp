@@ -13,7 +13,8 @@ std::optional<RetryEntry> RetryList::takeDue(const QString& stationFolder, qint6
     std::optional<qsizetype> first;
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         const RetryEntry& entry = entries_.at(i);
-        if (entry.reason == RetryReason::Uncertain || (first && entries_.at(*first).record.number <= entry.record.number))
+        if (entry.reason == RetryReason::Uncertain ||
+            (first && entries_.at(*first).record.number <= entry.record.number))
             continue;
         const bool due = entry.reason == RetryReason::JobFailed
                              ? nowMs >= entry.nextAttemptMs
@@ -90,7 +91,7 @@ void RetryList::restore(const QList<RetryEntry>& entries, qint64 nowMs) {
     entries_.clear();
     for (const RetryEntry& entry : entries)
         entries_.append({entry.record, entry.route, entry.reason, nowMs, nowMs, entry.jobId, entry.printer,
-                            entry.handedOverAt});
+                         entry.handedOverAt});
 }
 
 } // namespace tablino

@@ -12,7 +12,7 @@
 namespace tablino {
 
 enum class RetryReason {
-    JobFailed,  // the job did not go out (PDF folder, disk, printer)
+    JobFailed,   // the job did not go out (PDF folder, disk, printer)
     TextMissing, // the text file had not come after the cycle's wait
     Uncertain    // the printer's scheduler did not say whether it took the job: asked before sending again
 };
@@ -50,7 +50,8 @@ class RetryList {
     bool failedAgain(RetryEntry entry, qint64 nowMs);
     // An uncertain job, kept until its scheduler says whether it has it; its first failure stays
     // job.sinceMs.
-    void addUncertain(const RetryEntry& job, int jobId, const QString& printer, qint64 handedOverAt, qint64 nowMs);
+    void addUncertain(const RetryEntry& job, int jobId, const QString& printer, qint64 handedOverAt,
+                      qint64 nowMs);
     // The first uncertain job due to be asked about now; it is due again retryIntervalMs later.
     std::optional<RetryEntry> uncertainDue(qint64 nowMs);
     // What the scheduler said about an uncertain job: taken (it leaves the list), or not there, so

@@ -108,10 +108,11 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
     // it, a disk not mounted): starting from it would move the saved place to its beginning, and every
     // old message would print again once it is back. The start waits for a record.
     if (whole == 0 && how.saved && how.saved->position > 0)
-        return Failure{QStringLiteral("La directory dei messaggi %1 è vuota, ma TABLINO ne aveva già esaminato "
-                                      "%2 messaggi: aspetto che NODARIA la scriva")
-                           .arg(directoryPath)
-                           .arg(how.saved->position)};
+        return Failure{
+            QStringLiteral("La directory dei messaggi %1 è vuota, ma TABLINO ne aveva già esaminato "
+                           "%2 messaggi: aspetto che NODARIA la scriva")
+                .arg(directoryPath)
+                .arg(how.saved->position)};
     Place end{whole, 0, false};
     if (whole > 0) {
         const Result<DirectoryRecord> last = directory.record(whole);
@@ -336,7 +337,8 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
         return;
     }
     result.decision = Decision::Printing;
-    handOver({record, route, RetryReason::JobFailed, 0, 0, 0, QString(), 0}, JobSource::NewRecord, textFile, inputs, current, result);
+    handOver({record, route, RetryReason::JobFailed, 0, 0, 0, QString(), 0}, JobSource::NewRecord, textFile,
+             inputs, current, result);
 }
 
 void ServerCycle::handOver(const RetryEntry& job, JobSource source, const QString& textFile,

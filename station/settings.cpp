@@ -166,7 +166,8 @@ bool keptAsItIs(const QString& stationFolder) {
     if (!info.isFile())
         return false;
     QFile file(info.filePath());
-    return !file.open(QIODevice::ReadOnly) || (info.size() > settingsByteLimit && !loadSettings(stationFolder));
+    return !file.open(QIODevice::ReadOnly) ||
+           (info.size() > settingsByteLimit && !loadSettings(stationFolder));
 }
 
 } // namespace
@@ -184,9 +185,10 @@ Result<Settings> loadAtStartup(const QString& stationFolder, Edition edition) {
     if (loaded)
         return loaded;
     if (keptAsItIs(stationFolder))
-        return Failure{QStringLiteral("Il file delle impostazioni %1 non si legge per intero: lo lascio com'è "
-                                      "e salvo le impostazioni in %2")
-                           .arg(fileName, keptBesideName)};
+        return Failure{
+            QStringLiteral("Il file delle impostazioni %1 non si legge per intero: lo lascio com'è "
+                           "e salvo le impostazioni in %2")
+                .arg(fileName, keptBesideName)};
     const Status written = writeSettings(stationFolder, defaultLines(edition));
     if (!written)
         return written.failure();

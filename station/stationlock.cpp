@@ -30,7 +30,8 @@ StationLock::~StationLock() {
 Result<std::shared_ptr<StationLock>> lockStation(const QString& stationFolder) {
     // The folder's own lock holds whatever becomes of tablino.lock: deleted, the file alone would let
     // a second copy start. The kernel ends it with the process, as a power cut does.
-    const int folder = ::open(QFile::encodeName(stationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(stationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) != 0) {
         ::close(folder);
         return alreadyRunning(stationFolder);

@@ -18,9 +18,10 @@ inline const QString stationLogPath = QStringLiteral("stampe/registro.csv");
 
 struct LogEntry {
     QDateTime when; // local time
-    QString event;  // "esaminato", "nuovo tentativo", "testo in ritardo", "ristampa", "stato della stampa", ...
+    QString
+        event; // "esaminato", "nuovo tentativo", "testo in ritardo", "ristampa", "stato della stampa", ...
     std::optional<qint32> number; // none for a line about the printer, not a message
-    QString sender; // raw record fields: what follows the first NUL is fill and is dropped
+    QString sender;               // raw record fields: what follows the first NUL is fill and is dropped
     QString destination;
     QString title;
     QString route;   // "PROCIV", "RALLY", "testo", "solo mostrato", "saltato: proprio", ...

@@ -30,8 +30,8 @@ bool freeTheName(const QString& path) {
 // NODARIA's directory is appended to in place: only a plain file with no other name is, so an append
 // can never reach a file outside the station.
 int openDirectoryForAppend(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     struct stat status {};
     if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)) {
         ::close(fd);
@@ -65,8 +65,8 @@ Status writeMessageText(const QString& stationFolder, qint32 number, const QStri
     }
     const QString textPath = messageTextPath(number);
     QSaveFile file(stationFilePath(stationFolder, textPath));
-    if (!makeParentFolder(file.fileName()) || !freeTheName(file.fileName()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) < 0 || !file.commit())
+    if (!makeParentFolder(file.fileName()) || !freeTheName(file.fileName()) ||
+        !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         return Failure{QStringLiteral("Il testo del messaggio %1 non si può scrivere").arg(textPath)};
     return success();
 }

@@ -451,8 +451,8 @@ void HoldingProxy::serve() {
                 }
             }
             if (pair.open && !pair.held.isEmpty() && (!pair.releaseAt || now >= *pair.releaseAt)) {
-                pair.open = ::send(pair.client, pair.held.constData(), size_t(pair.held.size()), MSG_NOSIGNAL) ==
-                            pair.held.size();
+                pair.open = ::send(pair.client, pair.held.constData(), size_t(pair.held.size()),
+                                   MSG_NOSIGNAL) == pair.held.size();
                 pair.held.clear();
             }
         }

@@ -54,7 +54,8 @@ QStringList logOutcomes(const QString& stationFolder, qint32 number) {
     return outcomes;
 }
 int printedLines(const QString& stationFolder, qint32 number) {
-    return int(logOutcomes(stationFolder, number).filter(QRegularExpression(QStringLiteral("^stampato"))).size());
+    return int(
+        logOutcomes(stationFolder, number).filter(QRegularExpression(QStringLiteral("^stampato"))).size());
 }
 // The cycle's tick, its job's hand-over included, up to its end.
 bool runCycleToEnd(MainWindow& form) {

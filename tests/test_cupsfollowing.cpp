@@ -120,7 +120,6 @@ void CupsFollowingTest::printerFaultHeals_data() {
     QTest::newRow("answer to the document held back") << HangsFrom::DocumentAnswer;
 }
 
-
 // Whatever the scheduler did to the first jobs, each message comes out of the queue exactly once once
 // it answers again, and the log says "stampato" once for each; the cycle goes on meanwhile.
 void CupsFollowingTest::printerFaultHeals() {
@@ -185,14 +184,12 @@ void CupsFollowingTest::printerFaultHeals() {
     QVERIFY(form.jobFollower().jobs().isEmpty());
 }
 
-
 void CupsFollowingTest::windowNeverWaitsForTheScheduler_data() {
     QTest::addColumn<Unanswering>("kind");
     QTest::newRow("stopped cupsd") << Unanswering::Frozen;
     QTest::newRow("silent") << Unanswering::Silent;
     QTest::newRow("trickling") << Unanswering::Trickling;
 }
-
 
 // Jobs, retries and questions about them meet a scheduler that does not answer: the window's event
 // loop never goes 100 ms without running, and the threads and open files of the process stay as
@@ -239,9 +236,9 @@ void CupsFollowingTest::windowNeverWaitsForTheScheduler() {
     QVERIFY(threadCount() <= threads + 1);
     QVERIFY(openFileCount() <= files + 2);
     for (const QStringList& fields : logLines(fixture.folder()).mid(1))
-        QVERIFY2(!fields.last().startsWith(QStringLiteral("stampato")), qPrintable(fields.join(QLatin1Char(','))));
+        QVERIFY2(!fields.last().startsWith(QStringLiteral("stampato")),
+                 qPrintable(fields.join(QLatin1Char(','))));
 }
-
 
 void CupsFollowingTest::jobsAreFollowedToPaper_data() {
     QTest::addColumn<JobFate>("fate");
@@ -249,20 +246,20 @@ void CupsFollowingTest::jobsAreFollowedToPaper_data() {
     QTest::addColumn<QString>("status");
     QTest::newRow("paused with a reason, then released")
         << JobFate::PausedThenReleased
-        << QStringList{QStringLiteral("inviato a «Tablino», in coda"), QStringLiteral("in attesa: Carta finita nel cassetto 1"),
-                       QStringLiteral("stampato")}
+        << QStringList{QStringLiteral("inviato a «Tablino», in coda"),
+                       QStringLiteral("in attesa: Carta finita nel cassetto 1"), QStringLiteral("stampato")}
         << QStringLiteral("stampato su stampante Tablino (lavoro ");
     QTest::newRow("cancelled at the printer")
         << JobFate::CancelledAtPrinter
-        << QStringList{QStringLiteral("inviato a «Tablino», in coda"), QStringLiteral("in attesa: Carta finita nel cassetto 1"),
-                       QStringLiteral("annullata")}
+        << QStringList{QStringLiteral("inviato a «Tablino», in coda"),
+                       QStringLiteral("in attesa: Carta finita nel cassetto 1"), QStringLiteral("annullata")}
         << QStringLiteral("stampa annullata su «Tablino», non la rimando");
     QTest::newRow("network printer that cannot be reached")
         << JobFate::PrinterUnreachable
-        << QStringList{QStringLiteral("inviato a «Irraggiungibile», in coda"), QStringLiteral("bloccata da 1 minuto")}
+        << QStringList{QStringLiteral("inviato a «Irraggiungibile», in coda"),
+                       QStringLiteral("bloccata da 1 minuto")}
         << QStringLiteral("stampa bloccata su «Irraggiungibile» da 1 minuto: ");
 }
-
 
 // A job the queue took is followed by its id: "stampato" only once the scheduler says it is
 // completed, the paused queue's own reason meanwhile, "annullata" for a job cancelled at the
@@ -297,16 +294,19 @@ void CupsFollowingTest::jobsAreFollowedToPaper() {
     QVERIFY(runCycleToEnd(form));
     const QString sent = statusText(form);
     const auto followedUntil = [&](const QString& outcome) {
-        return QTest::qWaitFor([&] {
-            form.jobFollower().check();
-            now += 1000;
-            return logOutcomes(fixture.folder(), number).filter(outcome).size() > 0;
-        }, 20000);
+        return QTest::qWaitFor(
+            [&] {
+                form.jobFollower().check();
+                now += 1000;
+                return logOutcomes(fixture.folder(), number).filter(outcome).size() > 0;
+            },
+            20000);
     };
     if (fate != JobFate::PrinterUnreachable) {
         QVERIFY2(followedUntil(QStringLiteral("in attesa")), logText(fixture.folder()).constData());
-        QVERIFY2(statusText(form).contains(QStringLiteral("in attesa su «Tablino»: Carta finita nel cassetto 1")),
-                 qPrintable(statusText(form)));
+        QVERIFY2(
+            statusText(form).contains(QStringLiteral("in attesa su «Tablino»: Carta finita nel cassetto 1")),
+            qPrintable(statusText(form)));
         if (fate == JobFate::CancelledAtPrinter)
             QVERIFY(scheduler->run(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
         else
@@ -317,7 +317,8 @@ void CupsFollowingTest::jobsAreFollowedToPaper() {
     QStringList logged = logOutcomes(fixture.folder(), number);
     QCOMPARE(logged.size(), outcomes.size());
     for (qsizetype index = 0; index < outcomes.size(); ++index)
-        QVERIFY2(logged.at(index).startsWith(outcomes.at(index)) && logged.at(index).contains(QStringLiteral("(lavoro ")),
+        QVERIFY2(logged.at(index).startsWith(outcomes.at(index)) &&
+                     logged.at(index).contains(QStringLiteral("(lavoro ")),
                  qPrintable(logged.join(QLatin1Char('|'))));
     // Nothing is sent again: one document, and no retry.
     for (int settle = 0; settle < 2; ++settle)
@@ -329,7 +330,6 @@ void CupsFollowingTest::jobsAreFollowedToPaper() {
         QVERIFY(scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), stuckQueue}));
     }
 }
-
 
 // While a job's hand-over waits for the scheduler, news of an earlier job changes the state, but the
 // state file never stands past the job in hand without holding it: a crash then would lose it.
@@ -349,8 +349,12 @@ void CupsFollowingTest::stateNeverLosesTheJobInHand() {
     QCOMPARE(form.jobFollower().jobs().size(), 1);
 
     QVERIFY(scheduler->run(QStringLiteral("cupsenable"), {queue}));
-    QVERIFY(QTest::qWaitFor([&] { return askJob({queue, form.jobFollower().jobs().first().jobId, {}, 0}).state ==
-                                         JobState::Completed; }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return askJob({queue, form.jobFollower().jobs().first().jobId, {}, 0}).state ==
+                   JobState::Completed;
+        },
+        10000));
 
     qputenv("CUPS_SERVER", proxy.server().toLocal8Bit()); // the next hand-over's answer comes late
     const qint32 second = fixture.append(numbered(SampleKind::Rally, 0));
@@ -368,7 +372,6 @@ void CupsFollowingTest::stateNeverLosesTheJobInHand() {
     QVERIFY2(after.contains("posizione 2\n") && after.contains("riprova " + QByteArray::number(second)),
              after.constData());
 }
-
 
 // A reprint asked while the cycle's job is with a slow scheduler prints after it: both reach the queue.
 void CupsFollowingTest::reprintWaitsForTheCyclesJob() {
@@ -425,10 +428,12 @@ void CupsFollowingTest::followedJobsComeBackAfterARestart() {
 
     MainWindow second(station, {true, true});
     QCOMPARE(second.jobFollower().jobs().size(), 1);
-    QVERIFY(QTest::qWaitFor([&] {
-        second.jobFollower().check();
-        return printedLines(fixture.folder(), number + 1) == 1;
-    }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            second.jobFollower().check();
+            return printedLines(fixture.folder(), number + 1) == 1;
+        },
+        20000));
     QVERIFY(second.jobFollower().jobs().isEmpty());
     QCOMPARE(fileBytes(statePath), saved);
 }
@@ -447,8 +452,14 @@ void CupsFollowingTest::jobWithoutItsDocumentIsCancelled() {
     std::optional<bool> taken;
     QObject::connect(&follower, &JobFollower::settled,
                      [&](const RetryEntry&, bool wasTaken, int) { taken = wasTaken; });
-    RetryEntry job{{42, "PROCIV", "ITA", "IW1QXY", "Titolo"}, Route::Prociv, RetryReason::Uncertain, 0, 0,
-                   empty, queue, 0};
+    RetryEntry job{{42, "PROCIV", "ITA", "IW1QXY", "Titolo"},
+                   Route::Prociv,
+                   RetryReason::Uncertain,
+                   0,
+                   0,
+                   empty,
+                   queue,
+                   0};
     follower.settle(job);
     QTRY_VERIFY_WITH_TIMEOUT(taken.has_value(), 10000);
     QVERIFY(!*taken);

@@ -1,9 +1,9 @@
 #include "cupsfixture.h"
 #include "cupsstation.h"
 #include "fixtures.h"
-#include "station/reprint.h"
 #include "spooler/jobstatus.h"
 #include "station/cyclestate.h"
+#include "station/reprint.h"
 #include "station/retrylist.h"
 #include "station/stationlog.h"
 #include "uitesting.h"
@@ -15,13 +15,13 @@
 #include <cups/cups.h>
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -169,7 +169,8 @@ void CupsPrintingTest::jobsReachTheQueue() {
     for (const auto& job : jobs) {
         QVERIFY(lookUpForReprint(fixture.folder(), job.number, station.current).ok());
         const Route route = reprintRoute(station.current.destination, Edition::Main);
-        const Dispatched outcome = handedOver(dispatcher.dispatch(route, Handover::Reprint, false, {"3", "0"}));
+        const Dispatched outcome =
+            handedOver(dispatcher.dispatch(route, Handover::Reprint, false, {"3", "0"}));
         QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
         QCOMPARE(outcome.where, QStringLiteral("stampante Tablino"));
         QVERIFY(outcome.submission->jobId > 0);
@@ -293,10 +294,11 @@ void CupsPrintingTest::schedulerHangsAtTheJob() {
     QTRY_VERIFY_WITH_TIMEOUT(!form.printing(), 10000);
     const QString said = statusText(form);
     scheduler->thaw();
-    QVERIFY2(said.startsWith(QStringLiteral("Messaggio %1: non si sa se «Tablino» l'ha ricevuto: il servizio di "
-                                            "stampa CUPS non ha risposto entro 3 s")
-                                 .arg(number)),
-             qPrintable(said));
+    QVERIFY2(
+        said.startsWith(QStringLiteral("Messaggio %1: non si sa se «Tablino» l'ha ricevuto: il servizio di "
+                                       "stampa CUPS non ha risposto entro 3 s")
+                            .arg(number)),
+        qPrintable(said));
     QVERIFY2(said.endsWith(QStringLiteral("(chiedo a CUPS fra 30 s se l'ha ricevuto, prima di rimandarlo)")),
              qPrintable(said));
     QCOMPARE(form.cycle().retries().entries().size(), 1);
@@ -345,8 +347,8 @@ void CupsPrintingTest::hungScheduler() {
     WhenModal<QPrintDialog> printers([](QPrintDialog* dialog) { dialog->reject(); });
     control<QPushButton>(form, "settingsButton")->click();
     QVERIFY(settings.answered());
-    QTRY_VERIFY_WITH_TIMEOUT(statusText(form).startsWith(QStringLiteral("Scelta della stampante non aperta: ")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        statusText(form).startsWith(QStringLiteral("Scelta della stampante non aperta: ")), 10000);
     QVERIFY(!printers.answered());
     QVERIFY(statusText(form).contains(unanswered));
 }
@@ -370,8 +372,9 @@ void CupsPrintingTest::printerFoundOnceTheSchedulerAnswers() {
     QCOMPARE(station.printTarget.printerName(), queue);
     const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
     QVERIFY(runCycleToEnd(form));
-    QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1 inviato a «Tablino», in coda").arg(number)),
-             qPrintable(statusText(form)));
+    QVERIFY2(
+        statusText(form).startsWith(QStringLiteral("Messaggio %1 inviato a «Tablino», in coda").arg(number)),
+        qPrintable(statusText(form)));
 }
 
 // Where no scheduler runs at all the machine has no printer: PDF files, and nothing to report.

@@ -31,8 +31,8 @@ CycleState hostileState() {
         QString(),
         0};
     // A job whose scheduler did not answer: where it went and the id it may have there.
-    state.retries << RetryEntry{{122, QStringLiteral("RALLY"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
-                                 QStringLiteral("segue 1 =x")},
+    state.retries << RetryEntry{{122, QStringLiteral("RALLY"), QStringLiteral("ITA"),
+                                 QStringLiteral("IW1QXY"), QStringLiteral("segue 1 =x")},
                                 Route::Rally,
                                 RetryReason::Uncertain,
                                 0,
@@ -40,8 +40,8 @@ CycleState hostileState() {
                                 57,
                                 QStringLiteral("Ufficio/fronte retro"),
                                 1798150000};
-    state.followed << FollowedJob{{123, QStringLiteral("PROCIV"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
-                                   QStringLiteral("riprova 1 prociv")},
+    state.followed << FollowedJob{{123, QStringLiteral("PROCIV"), QStringLiteral("ITA"),
+                                   QStringLiteral("IW1QXY"), QStringLiteral("riprova 1 prociv")},
                                   Route::Prociv,
                                   QStringLiteral("PDF 2"),
                                   58,
@@ -272,8 +272,14 @@ class TestCycleState : public QObject {
         ServerCycle before(Edition::Main);
         QVERIFY(before.start(station.folder()).ok());
         CycleState saved = before.state();
-        saved.retries << RetryEntry{
-            {number, "ALL", "ITA", "IW1QXY", "Titolo"}, Route::Plain, RetryReason::JobFailed, 0, 0, 0, QString(), 0};
+        saved.retries << RetryEntry{{number, "ALL", "ITA", "IW1QXY", "Titolo"},
+                                    Route::Plain,
+                                    RetryReason::JobFailed,
+                                    0,
+                                    0,
+                                    0,
+                                    QString(),
+                                    0};
         ServerCycle after(Edition::Main);
         QVERIFY(after.start(station.folder(), {saved, true, 0}).ok());
         QCOMPARE(handed(after, station.folder(), 3), QList<qint32>{number});

@@ -544,7 +544,8 @@ class TestMainWindow : public QObject {
         QVERIFY(serverRunning);
         QCOMPARE(printedMeanwhile.size(), 3);
         for (int message = 0; message < 3; ++message)
-            QVERIFY2(printedMeanwhile.at(message).endsWith(QStringLiteral("0000000%1-PROCIV.pdf").arg(message + 1)),
+            QVERIFY2(printedMeanwhile.at(message).endsWith(
+                         QStringLiteral("0000000%1-PROCIV.pdf").arg(message + 1)),
                      qPrintable(printedMeanwhile.join(QLatin1Char(' '))));
     }
 
@@ -783,8 +784,8 @@ class TestMainWindow : public QObject {
         QTest::addColumn<QString>("lastWord");
         QTest::newRow("job failing for ten minutes")
             << false << QStringLiteral("non stampato: abbandonato dopo 10 minuti di tentativi");
-        QTest::newRow("text never came") << true
-                                         << QStringLiteral("non stampato: testo non arrivato entro 10 minuti");
+        QTest::newRow("text never came")
+            << true << QStringLiteral("non stampato: testo non arrivato entro 10 minuti");
     }
     void givenUpMessagesHaveTheirLastWordInTheLog() {
         QFETCH(bool, textMissing);

@@ -1,8 +1,8 @@
 #include "fixtures.h"
 #include "station/messagedirectory.h"
 #include "station/settings.h"
-#include "station/stationwriter.h"
 #include "station/stationfiles.h"
+#include "station/stationwriter.h"
 #include "station/text1252.h"
 
 #include <QDir>
@@ -310,14 +310,21 @@ class TestMessageDirectory : public QObject {
         else if (linked == QLatin1String("directory"))
             QVERIFY(QFile::link(decoyFileOutside(), directory));
         else
-            QCOMPARE(::link(QFile::encodeName(decoyFileOutside()).constData(), QFile::encodeName(directory).constData()), 0);
-        OutgoingMessage message{7, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
-                                QStringLiteral("Prova"), QStringLiteral("Riga 1")};
+            QCOMPARE(::link(QFile::encodeName(decoyFileOutside()).constData(),
+                            QFile::encodeName(directory).constData()),
+                     0);
+        OutgoingMessage message{7,
+                                QStringLiteral("ALL"),
+                                QStringLiteral("ITA"),
+                                QStringLiteral("IW1QXY"),
+                                QStringLiteral("Prova"),
+                                QStringLiteral("Riga 1")};
         const Result<qint32> result = sendMessage(station.folder(), message);
         QCOMPARE(result.ok(), sent);
         if (sent) {
             QVERIFY(!QFileInfo(text).isSymLink());
-            QCOMPARE(readMessageLines(station.folder(), messageTextPath(7)).value().lines, QStringList{"Riga 1"});
+            QCOMPARE(readMessageLines(station.folder(), messageTextPath(7)).value().lines,
+                     QStringList{"Riga 1"});
         } else {
             QVERIFY2(result.errorMessage().contains(QStringLiteral("non un collegamento")),
                      qPrintable(result.errorMessage()));

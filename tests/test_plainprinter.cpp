@@ -235,12 +235,21 @@ class TestPlainPrinter : public QObject {
         QTest::addColumn<QString>("margin");
         QTest::addColumn<QString>("warning");
         QTest::newRow("margin at the page's width")
-            << "0" << "200" << "Margine sinistro 200 oltre la larghezza della pagina: stampato a 9";
-        QTest::newRow("margin 1d3") << "0" << "1d3" << "Margine sinistro 1000 oltre la larghezza della pagina";
-        QTest::newRow("margin 1e308") << "0" << "1e308" << "Margine sinistro 1000000 oltre la larghezza";
-        QTest::newRow("header lines 999999999")
-            << "999999999" << "0" << "Righe intestazione 1000000 oltre una pagina: stampate ";
-        QTest::newRow("margin and header lines within the page") << "20" << "90" << "";
+            << "0"
+            << "200"
+            << "Margine sinistro 200 oltre la larghezza della pagina: stampato a 9";
+        QTest::newRow("margin 1d3") << "0"
+                                    << "1d3"
+                                    << "Margine sinistro 1000 oltre la larghezza della pagina";
+        QTest::newRow("margin 1e308") << "0"
+                                      << "1e308"
+                                      << "Margine sinistro 1000000 oltre la larghezza";
+        QTest::newRow("header lines 999999999") << "999999999"
+                                                << "0"
+                                                << "Righe intestazione 1000000 oltre una pagina: stampate ";
+        QTest::newRow("margin and header lines within the page") << "20"
+                                                                 << "90"
+                                                                 << "";
     }
     void fieldsBeyondThePageAreCut() {
         QFETCH(QString, header);
@@ -250,7 +259,8 @@ class TestPlainPrinter : public QObject {
         const Result<Printed> printed =
             printPlain(*target, station->folder(), message("W\r\nFine"), layout(header, margin));
         QVERIFY2(printed.ok(), qPrintable(printed.errorMessage()));
-        QVERIFY2(warning.isEmpty() ? printed.value().warning.isEmpty() : printed.value().warning.startsWith(warning),
+        QVERIFY2(warning.isEmpty() ? printed.value().warning.isEmpty()
+                                   : printed.value().warning.startsWith(warning),
                  qPrintable(printed.value().warning));
         const QList<Page> pages = pdfPages(printed.value().where);
         QVERIFY2(pages.size() <= 2, qPrintable(QString::number(pages.size())));

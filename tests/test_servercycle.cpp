@@ -462,8 +462,14 @@ class TestServerCycle : public QObject {
         RetryList retries;
         QList<RetryEntry> saved;
         for (const qint32 number : {10, 8, 9})
-            saved << RetryEntry{{number, "ALL", "ITA", "IW1QXY", "Titolo"}, Route::Plain, RetryReason::JobFailed,
-                                0, 0, 0, QString(), 0};
+            saved << RetryEntry{{number, "ALL", "ITA", "IW1QXY", "Titolo"},
+                                Route::Plain,
+                                RetryReason::JobFailed,
+                                0,
+                                0,
+                                0,
+                                QString(),
+                                0};
         retries.restore(saved, 0);
         QList<qint32> taken;
         while (const std::optional<RetryEntry> due = retries.takeDue(station.folder(), 0))

@@ -169,9 +169,10 @@ class TestSettings : public QObject {
         station.writeFile(QStringLiteral("tablino.ini"), operatorsFile);
         const Result<Settings> loaded = loadAtStartup(station.folder(), Edition::Main);
         QVERIFY(!loaded);
-        QCOMPARE(loaded.errorMessage(), QStringLiteral("Il file delle impostazioni tablino.ini non si legge per "
-                                                       "intero: lo lascio com'è e salvo le impostazioni in "
-                                                       "tablino.ini.nuovo"));
+        QCOMPARE(loaded.errorMessage(),
+                 QStringLiteral("Il file delle impostazioni tablino.ini non si legge per "
+                                "intero: lo lascio com'è e salvo le impostazioni in "
+                                "tablino.ini.nuovo"));
         QVERIFY(writeSettings(station.folder(), defaultLines(Edition::Main)).ok());
         QCOMPARE(fileBytes(iniPath(station)), operatorsFile);
         QCOMPARE(parseSettings(fileBytes(iniPath(station) + QStringLiteral(".nuovo")))->callsign,

@@ -343,8 +343,7 @@ QString SpoolerTest::pdfPage() {
     for (int line = 0; line < 200; ++line)
         content += "% riga di riempimento del documento di prova\n";
     const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
         "/Resources << /Font << /F1 5 0 R >> >> >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
@@ -396,9 +395,12 @@ void SpoolerTest::questionsStayBounded() {
     constexpr std::chrono::milliseconds deadline{50};
     SpoolerWorker worker;
     const auto attempt = [&] {
-        QFuture<Submission> sent =
-            worker.ask([file, deadline] { return submitPdf(queue, file, QStringLiteral("TABLINO prova"), {}, deadline); });
-        QFuture<JobStatus> asked = worker.ask([deadline] { return askJob({queue, 0, QStringLiteral("TABLINO prova"), 0}, deadline); });
+        QFuture<Submission> sent = worker.ask([file, deadline] {
+            return submitPdf(queue, file, QStringLiteral("TABLINO prova"), {}, deadline);
+        });
+        QFuture<JobStatus> asked = worker.ask([deadline] {
+            return askJob({queue, 0, QStringLiteral("TABLINO prova"), 0}, deadline);
+        });
         sent.waitForFinished();
         asked.waitForFinished();
         return std::make_pair(sent.result(), asked.result());
@@ -417,7 +419,8 @@ void SpoolerTest::questionsStayBounded() {
     const qint64 perAttempt = elapsed.elapsed() / attempts;
     qInfo("%d attempts, %lld ms each (two questions of 50 ms)", attempts, perAttempt);
     QVERIFY2(perAttempt < 2000, qPrintable(QString::number(perAttempt)));
-    QVERIFY2(threadCount() <= threads + 1, qPrintable(QStringLiteral("%1 → %2").arg(threads).arg(threadCount())));
+    QVERIFY2(threadCount() <= threads + 1,
+             qPrintable(QStringLiteral("%1 → %2").arg(threads).arg(threadCount())));
     QVERIFY2(openFileCount() <= files + 2,
              qPrintable(QStringLiteral("%1 → %2").arg(files).arg(openFileCount())));
     if (kind == Failing::Trickling)
@@ -435,7 +438,8 @@ void SpoolerTest::jobsAreFollowedById() {
     QVERIFY(sent.jobId > 0);
 
     for (const int byId : {sent.jobId, 0}) {
-        const JobStatus status = askJob({queue, byId, QStringLiteral("TABLINO 00000006-PROCIV"), sent.startedAt});
+        const JobStatus status =
+            askJob({queue, byId, QStringLiteral("TABLINO 00000006-PROCIV"), sent.startedAt});
         QVERIFY2(status.failure.isEmpty(), qPrintable(status.failure));
         QVERIFY2(status.found, qPrintable(QStringLiteral("job %1 asked as %2").arg(sent.jobId).arg(byId)));
         QCOMPARE(status.jobId, sent.jobId);
@@ -451,7 +455,8 @@ void SpoolerTest::jobsAreFollowedById() {
     QVERIFY(!askJob({queue, sent.jobId + 1000, QString(), 0}).found);
 
     cupsSetServer(nullptr); // this thread creates a job below and never sends its document
-    const int empty = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), "TABLINO vuoto", 0, nullptr);
+    const int empty =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), "TABLINO vuoto", 0, nullptr);
     QVERIFY(empty > 0);
     const JobStatus withoutDocument = askJob({queue, empty, QString(), 0});
     QVERIFY(withoutDocument.found);

@@ -42,7 +42,6 @@ QueueHealth unanswered() {
     return health;
 }
 
-
 // One answer about a followed job, at a second of the test's clock.
 struct JobStep {
     int second;
@@ -241,13 +240,15 @@ void SpoolerStatusTest::jobProgress_data() {
     QTest::addColumn<QStringList>("told");
     const QString stuckMessage = QStringLiteral("Unable to connect to printer; will retry in 30 seconds");
     QTest::newRow("in the queue, then on paper")
-        << QList<JobStep>{{5, job(JobState::Pending)}, {10, job(JobState::Processing, {"job-printing"})},
+        << QList<JobStep>{{5, job(JobState::Pending)},
+                          {10, job(JobState::Processing, {"job-printing"})},
                           {15, job(JobState::Completed)}}
         << QStringList{"", "", "Printed"};
     QTest::newRow("paused queue: its own reason, then on paper once released")
         << QList<JobStep>{{5, job(JobState::Pending, {}, pausedWithReason())},
                           {400, job(JobState::Pending, {}, pausedWithReason())},
-                          {405, job(JobState::Processing)}, {410, job(JobState::Completed)}}
+                          {405, job(JobState::Processing)},
+                          {410, job(JobState::Completed)}}
         << QStringList{"Waiting: Carta finita nel cassetto 1", "", "Queued: ", "Printed"};
     QTest::newRow("paused queue out of paper, said in Italian")
         << QList<JobStep>{{5, job(JobState::Pending, {}, outOfPaper())}}
@@ -259,14 +260,15 @@ void SpoolerStatusTest::jobProgress_data() {
                           {400, job(JobState::Processing, {"job-printing"}, readyButSaying(stuckMessage))}}
         << QStringList{"", "", "Stuck: " + stuckMessage, ""};
     QTest::newRow("a job that moves is not stuck")
-        << QList<JobStep>{{5, job(JobState::Pending)}, {250, job(JobState::Processing, {"job-printing"})},
+        << QList<JobStep>{{5, job(JobState::Pending)},
+                          {250, job(JobState::Processing, {"job-printing"})},
                           {500, job(JobState::Processing, {"job-printing"})},
                           {550, job(JobState::Processing, {"job-printing"})}}
         << QStringList{"", "", "", "Stuck: "};
     QTest::newRow("stopped by itself in a ready queue")
         << QList<JobStep>{{5, job(JobState::Stopped, {"job-stopped"})}} << QStringList{"Stuck: ferma"};
-    QTest::newRow("cancelled at the printer") << QList<JobStep>{{5, job(JobState::Cancelled)}}
-                                              << QStringList{"Cancelled"};
+    QTest::newRow("cancelled at the printer")
+        << QList<JobStep>{{5, job(JobState::Cancelled)}} << QStringList{"Cancelled"};
     QTest::newRow("given up by the scheduler")
         << QList<JobStep>{{5, job(JobState::Aborted, {"aborted-by-system"})}}
         << QStringList{"Aborted: interrotta dal servizio di stampa"};
@@ -280,7 +282,8 @@ void SpoolerStatusTest::jobProgress_data() {
 void SpoolerStatusTest::jobProgress() {
     QFETCH(QList<JobStep>, steps);
     QFETCH(QStringList, told);
-    static const char* const names[] = {"Queued", "Waiting", "Stuck", "Printed", "Cancelled", "Aborted", "Lost"};
+    static const char* const names[] = {"Queued",    "Waiting", "Stuck", "Printed",
+                                        "Cancelled", "Aborted", "Lost"};
     JobProgress progress(0);
     QStringList said;
     for (const JobStep& step : steps) {
@@ -290,7 +293,9 @@ void SpoolerStatusTest::jobProgress() {
             continue;
         }
         const QString phase = QString::fromLatin1(names[int(news->phase)]);
-        said << (isFinal(news->phase) && news->detail.isEmpty() ? phase : phase + QStringLiteral(": ") + news->detail);
+        said << (isFinal(news->phase) && news->detail.isEmpty()
+                     ? phase
+                     : phase + QStringLiteral(": ") + news->detail);
     }
     QCOMPARE(said, told);
 }

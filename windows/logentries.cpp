@@ -57,7 +57,8 @@ QString minutesText(const JobNews& news) {
 }
 
 // A later state of a job a printer's scheduler has, or may have.
-LogEntry jobStateEntry(const DirectoryRecord& record, Route route, const QString& printer, const QString& outcome) {
+LogEntry jobStateEntry(const DirectoryRecord& record, Route route, const QString& printer,
+                       const QString& outcome) {
     return {QDateTime::currentDateTime(),
             QStringLiteral("stato della stampa"),
             record.number,
@@ -83,7 +84,8 @@ QString outcomeName(const Dispatched& outcome) {
     else if (outcome.cancelled)
         text = QStringLiteral("non stampato: annullato nell'anteprima");
     else if (submission && submission->end == HandOverEnd::Sent)
-        text = QStringLiteral("inviato a «%1», in coda").arg(printerOf(outcome)) + jobIdText(submission->jobId);
+        text =
+            QStringLiteral("inviato a «%1», in coda").arg(printerOf(outcome)) + jobIdText(submission->jobId);
     else if (submission && submission->end == HandOverEnd::Uncertain)
         text = QStringLiteral("esito incerto: ") + submission->failure + jobIdText(submission->jobId);
     else
@@ -176,18 +178,21 @@ QString followedStatusText(const FollowedJob& job, const JobNews& news) {
         text = QStringLiteral("Messaggio %1 di nuovo in coda su «%2»").arg(number).arg(printer);
         break;
     case JobPhase::Waiting:
-        text = withDetail(QStringLiteral("Messaggio %1 in attesa su «%2»").arg(number).arg(printer), news.detail);
+        text = withDetail(QStringLiteral("Messaggio %1 in attesa su «%2»").arg(number).arg(printer),
+                          news.detail);
         break;
     case JobPhase::Stuck:
-        text = withDetail(QStringLiteral("Messaggio %1: stampa bloccata su «%2» da ").arg(number).arg(printer) +
-                              minutesText(news),
-                          news.detail);
+        text =
+            withDetail(QStringLiteral("Messaggio %1: stampa bloccata su «%2» da ").arg(number).arg(printer) +
+                           minutesText(news),
+                       news.detail);
         break;
     case JobPhase::Printed:
         text = QStringLiteral("Messaggio %1 stampato su stampante %2").arg(number).arg(printer);
         break;
     case JobPhase::Cancelled:
-        text = QStringLiteral("Messaggio %1: stampa annullata su «%2», non la rimando").arg(number).arg(printer);
+        text =
+            QStringLiteral("Messaggio %1: stampa annullata su «%2», non la rimando").arg(number).arg(printer);
         break;
     case JobPhase::Aborted:
         text = withDetail(QStringLiteral("Messaggio %1: stampa interrotta su «%2»").arg(number).arg(printer),

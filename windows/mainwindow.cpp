@@ -109,7 +109,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , cycle_(station.edition)
     , dispatcher_(station, this)
     , printerHealth_(new PrinterHealth(spooler_, this))
-    , jobFollower_(new JobFollower(spooler_, [this] { return nowMs_(); }, this)) {
+    , jobFollower_(new JobFollower(
+          spooler_, [this] { return nowMs_(); }, this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
     createControls(this, controls_, labels);
@@ -234,9 +235,9 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
                              const Dispatched& outcome) {
     jobInHand_ = false;
     const std::optional<Submission>& submission = outcome.submission;
-    const JobOutcome job = !outcome.failures.isEmpty() ? JobOutcome::Failed
-                           : outcome.cancelled         ? JobOutcome::Cancelled
-                           : !submission               ? JobOutcome::Printed
+    const JobOutcome job = !outcome.failures.isEmpty()            ? JobOutcome::Failed
+                           : outcome.cancelled                    ? JobOutcome::Cancelled
+                           : !submission                          ? JobOutcome::Printed
                            : submission->end == HandOverEnd::Sent ? JobOutcome::Sent
                                                                   : JobOutcome::Uncertain;
     QStringList status;
@@ -310,7 +311,9 @@ void MainWindow::takeSettled(const RetryEntry& job, bool taken, int jobId) {
     QString said;
     if (taken) {
         jobFollower_->follow({job.record, job.route, job.printer, jobId, false});
-        said = QStringLiteral("Messaggio %1: «%2» l'aveva ricevuto, non lo rimando").arg(number).arg(job.printer) +
+        said = QStringLiteral("Messaggio %1: «%2» l'aveva ricevuto, non lo rimando")
+                   .arg(number)
+                   .arg(job.printer) +
                jobIdText(jobId);
     } else {
         said = QStringLiteral("Messaggio %1: «%2» non l'aveva ricevuto per intero, lo rimando")
@@ -461,15 +464,16 @@ void MainWindow::reprintNumber(qint32 number) {
     const Route route = reprintRoute(message.destination, station_.edition);
     const auto reprinted = [this, message, route](const Dispatched& outcome) {
         QString said = outcomeText(message.number, outcome);
-        if (const Status logged = appendToLog(station_.folder,
-                                              jobLogEntry(QStringLiteral("ristampa"), message, route, outcome));
+        if (const Status logged = appendToLog(
+                station_.folder, jobLogEntry(QStringLiteral("ristampa"), message, route, outcome));
             !logged)
             said += QStringLiteral("; ") + logged.errorMessage();
         const std::optional<Submission>& submission = outcome.submission;
         // A reprint whose hand-over is uncertain is followed by its id, when the scheduler gave one:
         // the follower says whether it prints.
         if (submission && submission->end != HandOverEnd::Failed && submission->jobId > 0) {
-            jobFollower_->follow({recordOf(message), route, outcome.handOver->printer, submission->jobId, true});
+            jobFollower_->follow(
+                {recordOf(message), route, outcome.handOver->printer, submission->jobId, true});
             if (const Status kept = keepState(); !kept)
                 said += QStringLiteral("; ") + kept.errorMessage();
         }
