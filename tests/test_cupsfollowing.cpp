@@ -364,10 +364,11 @@ void CupsFollowingTest::stateNeverLosesTheJobInHand() {
     QVERIFY(form.printing());
     QVERIFY(QTest::qWaitFor([&] { return printedLines(fixture.folder(), first) == 1; }, 10000));
     QVERIFY(form.printing());
+    QTRY_VERIFY(form.stateWritten());
     const QByteArray inHand = fileBytes(QDir(fixture.folder()).filePath(stateFileName));
     QVERIFY2(inHand.contains("posizione 1\n") || inHand.contains("riprova " + QByteArray::number(second)),
              inHand.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.printing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.printing() && form.stateWritten(), 10000);
     const QByteArray after = fileBytes(QDir(fixture.folder()).filePath(stateFileName));
     QVERIFY2(after.contains("posizione 2\n") && after.contains("riprova " + QByteArray::number(second)),
              after.constData());
@@ -435,6 +436,7 @@ void CupsFollowingTest::followedJobsComeBackAfterARestart() {
         },
         20000));
     QVERIFY(second.jobFollower().jobs().isEmpty());
+    QTRY_VERIFY(second.stateWritten());
     QCOMPARE(fileBytes(statePath), saved);
 }
 

@@ -303,6 +303,7 @@ void CupsPrintingTest::schedulerHangsAtTheJob() {
              qPrintable(said));
     QCOMPARE(form.cycle().retries().entries().size(), 1);
     QCOMPARE(form.cycle().retries().entries().first().reason, RetryReason::Uncertain);
+    QTRY_VERIFY(form.stateWritten());
     QVERIFY(fileBytes(QDir(fixture.folder()).filePath(stateFileName)).contains(" incerto "));
 
     QVERIFY(tickUntil(form, now, [&] { return printedLines(fixture.folder(), number) > 0; }));

@@ -532,6 +532,7 @@ class TestFaults : public QObject {
         MainWindow first(shared);
         const qint32 number = station.append(QStringLiteral("PROCIV"));
         first.runCycle();
+        QTRY_VERIFY(first.stateWritten());
         const QMap<QString, QByteArray> before = folderContents(station.folder());
         const QStringList printedBefore = pdfFiles(station.pdfFolder());
 

@@ -677,12 +677,12 @@ class TestMainWindow : public QObject {
         fixture_->append(QStringLiteral("ALL"));
         first.runCycle();
         const QString statePath = fixture_->folder() + QStringLiteral("/tablino.stato");
-        const QByteArray afterFirst = fileBytes(statePath);
+        const QByteArray afterFirst = savedState();
         QVERIFY(afterFirst.contains("posizione 1\nultimo 1\n"));
         fixture_->append(QStringLiteral("ALL"));
         fixture_->append(QStringLiteral("ALL"));
         first.runCycle();
-        QVERIFY(fileBytes(statePath).contains("posizione 2\n"));
+        QVERIFY(savedState().contains("posizione 2\n"));
         control<QPushButton>(first, "finishButton")->click();
         form_.reset();
         // The crash: the state file as it was before the second message's job.
@@ -697,7 +697,7 @@ class TestMainWindow : public QObject {
             second.runCycle();
         QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList({"00000001-TESTO.pdf", "00000002-TESTO-2.pdf",
                                                                "00000002-TESTO.pdf", "00000003-TESTO.pdf"}));
-        QVERIFY(fileBytes(statePath).contains("posizione 3\nultimo 3\n"));
+        QVERIFY(savedState().contains("posizione 3\nultimo 3\n"));
     }
 
     // A start while NODARIA's directory is empty or missing leaves the saved place as it is; once the
@@ -720,8 +720,7 @@ class TestMainWindow : public QObject {
             fixture_->append(QStringLiteral("ALL"));
         open();
         form_.reset();
-        const QString statePath = fixture_->folder() + QStringLiteral("/tablino.stato");
-        const QByteArray saved = fileBytes(statePath);
+        const QByteArray saved = savedState();
         QVERIFY(saved.contains("posizione 8\nultimo 8\n"));
         const QString directory = fixture_->folder() + QStringLiteral("/system/nodaria.dms");
         const QByteArray records = fileBytes(directory);
@@ -734,14 +733,32 @@ class TestMainWindow : public QObject {
         control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
         for (int tick = 0; tick < 2; ++tick)
             form.runCycle();
-        QCOMPARE(fileBytes(statePath), saved);
+        QCOMPARE(savedState(), saved);
 
         fixture_->writeFile(QStringLiteral("system/nodaria.dms"), records);
         fixture_->append(QStringLiteral("ALL"));
         for (int tick = 0; tick < 4; ++tick)
             form.runCycle();
         QCOMPARE(pdfFiles(fixture_->pdfFolder()), printed);
-        QVERIFY(fileBytes(statePath).contains("posizione 9\nultimo 9\n"));
+        QVERIFY(savedState().contains("posizione 9\nultimo 9\n"));
+    }
+
+    // The state file is written off the window's thread; one that cannot be written is said in the
+    // status line all the same, and tried again at the next change.
+    void stateThatCannotBeWrittenIsSaid() {
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        savedState();
+        QFile::remove(fixture_->folder() + QStringLiteral("/tablino.stato"));
+        QVERIFY(QDir(fixture_->folder()).mkdir(QStringLiteral("tablino.stato")));
+        fixture_->append(QStringLiteral("ALL"));
+        form.runCycle();
+        form.runCycle();
+        QTRY_VERIFY(statusText(form).startsWith(QStringLiteral("Il file di stato tablino.stato non si può scrivere")));
+        QVERIFY(QDir(fixture_->folder()).rmdir(QStringLiteral("tablino.stato")));
+        fixture_->append(QStringLiteral("ALL"));
+        form.runCycle();
+        QVERIFY(savedState().contains("posizione 2\n"));
     }
 
     // Without --riprendi the old messages are skipped as always, and counted.
@@ -757,7 +774,7 @@ class TestMainWindow : public QObject {
         control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
         form.runCycle();
         QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
-        QVERIFY(fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato")).contains("posizione 3\n"));
+        QVERIFY(savedState().contains("posizione 3\n"));
     }
 
     // A failed job says it will be tried again, and the state file keeps it for a later run.
@@ -773,7 +790,7 @@ class TestMainWindow : public QObject {
                  qPrintable(statusText(form)));
         QVERIFY2(statusText(form).endsWith(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
                  qPrintable(statusText(form)));
-        QVERIFY(fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato"))
+        QVERIFY(savedState()
                     .contains("\nriprova 1 testo fallito "));
     }
 
@@ -870,6 +887,13 @@ class TestMainWindow : public QObject {
     // The status line without its time.
     static QString statusText(const MainWindow& form) {
         return control<QLabel>(form, "statusLine")->text().mid(9);
+    }
+
+    // The state file once the window has written every state it asked for.
+    QByteArray savedState() const {
+        if (form_ && !QTest::qWaitFor([this] { return form_->stateWritten(); }, 10000))
+            qWarning("the state file is still being written");
+        return fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato"));
     }
 
     MainWindow& open(const StartOptions& options = {}) {

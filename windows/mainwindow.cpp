@@ -110,7 +110,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , dispatcher_(station, this)
     , printerHealth_(new PrinterHealth(spooler_, this))
     , jobFollower_(new JobFollower(
-          spooler_, [this] { return nowMs_(); }, this)) {
+          spooler_, [this] { return nowMs_(); }, this))
+    , stateWriter_(new StateWriter(station.folder, this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
     createControls(this, controls_, labels);
@@ -128,6 +129,7 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     connect(printerHealth_, &PrinterHealth::changed, this, &MainWindow::showPrinterHealth);
     connect(jobFollower_, &JobFollower::news, this, &MainWindow::showFollowedJob);
     connect(jobFollower_, &JobFollower::settled, this, &MainWindow::takeSettled);
+    connect(stateWriter_, &StateWriter::failed, this, &MainWindow::stateNotWritten);
 
     setTabChain({controls_.destinationsEdit, controls_.finishButton, controls_.settingsButton,
                  controls_.headerLinesEdit, controls_.startPauseButton, controls_.reprintButton,
@@ -220,8 +222,7 @@ void MainWindow::runCycle() {
     if (result.examined && result.decision != Decision::Pending)
         logged = appendToLog(station_.folder, examinedLogEntry(*result.examined, result.decision,
                                                                result.problem.value_or(QString())));
-    if (const Status kept = keepState(); !kept)
-        status << kept.errorMessage();
+    keepState();
     if (!logged)
         status << logged.errorMessage();
     else if (!abandonedLogged)
@@ -251,8 +252,7 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
         status.last() += QStringLiteral(" (%1)").arg(retry);
     if (job == JobOutcome::Sent)
         jobFollower_->follow({recordOf(message), result.route, printer, jobId, false});
-    if (const Status kept = keepState(); !kept)
-        status << kept.errorMessage();
+    keepState();
     if (!logged)
         status << logged.errorMessage();
     showStatus(status.join(QStringLiteral("; ")));
@@ -323,8 +323,7 @@ void MainWindow::takeSettled(const RetryEntry& job, bool taken, int jobId) {
     QStringList status{said};
     if (const Status logged = appendToLog(station_.folder, settledLogEntry(job, taken, jobId)); !logged)
         status << logged.errorMessage();
-    if (const Status kept = keepState(); !kept)
-        status << kept.errorMessage();
+    keepState();
     showStatus(status.join(QStringLiteral("; ")));
 }
 
@@ -338,8 +337,7 @@ void MainWindow::showFollowedJob(const FollowedJob& job, const JobNews& news) {
     }
     if (const Status logged = appendToLog(station_.folder, followedLogEntry(job, news)); !logged)
         status << logged.errorMessage();
-    if (const Status kept = keepState(); !kept)
-        status << kept.errorMessage();
+    keepState();
     showStatus(status.join(QStringLiteral("; ")));
 }
 
@@ -352,28 +350,30 @@ QString MainWindow::startCycle() {
     QStringList status;
     if (const QString report = startReportText(started.value(), cycleStart_); !report.isEmpty())
         status << report;
-    if (const Status kept = keepState(); !kept)
-        status << kept.errorMessage();
+    keepState();
     return status.join(QStringLiteral("; "));
 }
 
-Status MainWindow::keepState() {
+void MainWindow::keepState() {
     // The job in hand is past the saved position and in no list yet: written now, a state file would
     // lose it to a crash. Its end writes the state.
     if (jobInHand_)
-        return success();
+        return;
     // Until the cycle knows its place in the directory, the saved place is the only one there is.
     if (!cycleStarted_)
-        return success();
+        return;
     CycleState state = cycle_.state();
     state.followed = jobFollower_->jobs();
     const QByteArray bytes = formatState(state);
     if (bytes == keptState_)
-        return success();
-    if (const Status saved = saveState(station_.folder, state); !saved)
-        return saved;
+        return;
     keptState_ = bytes;
-    return success();
+    stateWriter_->write(state);
+}
+
+void MainWindow::stateNotWritten(const QString& reason) {
+    keptState_.clear(); // the next change tries again
+    showStatus(reason);
 }
 
 void MainWindow::startOrPause() {
@@ -474,8 +474,7 @@ void MainWindow::reprintNumber(qint32 number) {
         if (submission && submission->end != HandOverEnd::Failed && submission->jobId > 0) {
             jobFollower_->follow(
                 {recordOf(message), route, outcome.handOver->printer, submission->jobId, true});
-            if (const Status kept = keepState(); !kept)
-                said += QStringLiteral("; ") + kept.errorMessage();
+            keepState();
         }
         showStatus(said);
         watchPrinter(WatchOccasion::JobEnded);

@@ -7,6 +7,7 @@
 #include "startoptions.h"
 #include "station/reprint.h"
 #include "station/servercycle.h"
+#include "station/statewriter.h"
 
 #include <QElapsedTimer>
 #include <QPrinter>
@@ -76,6 +77,8 @@ class MainWindow : public QWidget {
     JobFollower& jobFollower() { return *jobFollower_; }
     // A cycle or a reprint is printing: its job is drawn, or with the printer's scheduler.
     bool printing() const { return cycleRunning_ || reprintRunning_; }
+    // Every state the window asked for is in the state file.
+    bool stateWritten() const { return stateWriter_->idle(); }
     // The clock the cycle's waits are measured on, in milliseconds; tests run it on their own time.
     void useClock(std::function<qint64()> nowMs) { nowMs_ = std::move(nowMs); }
 
@@ -90,8 +93,9 @@ class MainWindow : public QWidget {
     void startUp(const StartOptions& options);
     // Starts the cycle as the options ask; returns what the status line says about it.
     QString startCycle();
-    // Writes the state file when the cycle's state has changed since it was last written.
-    Status keepState();
+    // Has the state file written, off this thread, when the cycle's state has changed since.
+    void keepState();
+    void stateNotWritten(const QString& reason);
     void showTick(const TickResult& result);
     void showPrinted();
     void showStatus(const QString& text);
@@ -135,6 +139,7 @@ class MainWindow : public QWidget {
     std::function<qint64()> nowMs_ = [this] { return clock_.elapsed(); };
     PrinterHealth* const printerHealth_;
     JobFollower* const jobFollower_;
+    StateWriter* const stateWriter_;
     // The printer-selection dialog starts from the last choice; made when it first opens, since a
     // printer object asks the print service for its default.
     std::unique_ptr<QPrinter> printerChoice_;
@@ -149,7 +154,7 @@ class MainWindow : public QWidget {
     // Whether the cycle knows where the directory ended at start-up.
     bool cycleStarted_ = false;
     CycleStart cycleStart_;
-    // What the state file holds.
+    // What the state file holds, or is being written to hold.
     QByteArray keptState_;
     bool directoryMissing_ = false;
     // What the status line said, with its time, newest first.
