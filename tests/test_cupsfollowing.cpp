@@ -263,7 +263,7 @@ void CupsFollowingTest::jobsAreFollowedToPaper_data() {
     QTest::newRow("network printer that cannot be reached")
         << JobFate::PrinterUnreachable
         << QStringList{QStringLiteral("inviato a «Irraggiungibile», in coda"),
-                       QStringLiteral("bloccata da 1 minuto")}
+                       QStringLiteral("bloccata da 1 minuto: ")}
         << QStringLiteral("stampa bloccata su «Irraggiungibile» da 1 minuto: ");
 }
 
@@ -321,6 +321,11 @@ void CupsFollowingTest::jobsAreFollowedToPaper() {
     QVERIFY2(followedUntil(outcomes.last()), logText(fixture.folder()).constData());
     QVERIFY2(statusText(form).contains(status), qPrintable(statusText(form)));
     QStringList logged = logOutcomes(fixture.folder(), number);
+    // The backend may say why a job does not move only after it was found stuck: a line without
+    // the reason then comes first.
+    logged.removeIf([](const QString& line) {
+        return line.startsWith(QStringLiteral("bloccata da 1 minuto (lavoro "));
+    });
     QCOMPARE(logged.size(), outcomes.size());
     for (qsizetype index = 0; index < outcomes.size(); ++index)
         QVERIFY2(logged.at(index).startsWith(outcomes.at(index)) &&
