@@ -2,6 +2,8 @@
 
 #include "drawingsurface.h"
 
+#include "station/durablewrite.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -24,10 +26,13 @@ bool endsWithEofMark(const QString& path) {
 }
 
 // The PDF engine reports no failed write (QPainter::end() succeeds on a full disk): every byte must
-// have reached the file, and the file must end as a PDF does, before it takes its name.
+// have reached the file, and the file must end as a PDF does, before it takes its name. A PDF that is
+// the job's result is synced to the disk with its name, so the log and the state written after the
+// job never outlive it; a printer's PDF is only a scratch copy for its queue.
 Status placePdf(const PrintJob& job) {
     QFile& part = *job.partFile;
-    const bool written = part.flush() && part.error() == QFileDevice::NoError;
+    const bool kept = !job.handOver;
+    const bool written = (kept ? syncToDisk(part) : part.flush()) && part.error() == QFileDevice::NoError;
     part.close();
     if (!written || !endsWithEofMark(part.fileName()))
         return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile)};
@@ -35,6 +40,8 @@ Status placePdf(const PrintJob& job) {
         QFile::remove(job.pdfFile);
     if (!QFile::rename(part.fileName(), job.pdfFile))
         return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.pdfFile)};
+    if (kept && !syncFolderOf(job.pdfFile))
+        return Failure{QStringLiteral("Il nome del file %1 non è stato scritto sul disco").arg(job.pdfFile)};
     return success();
 }
 

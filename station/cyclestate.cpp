@@ -1,5 +1,7 @@
 #include "cyclestate.h"
 
+#include "durablewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,9 +209,12 @@ Result<CycleState> parseState(const QByteArray& bytes) {
 Status saveState(const QString& stationFolder, const CycleState& state) {
     QSaveFile file(QDir(stationFolder).filePath(stateFileName));
     const QByteArray bytes = formatState(state);
+    // QSaveFile syncs the data before its rename; the folder is synced for the new name.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return Failure{QStringLiteral("Il file di stato %1 non si può scrivere (%2)")
                            .arg(stateFileName, file.errorString())};
+    if (!syncFolderOf(file.fileName()))
+        return Failure{QStringLiteral("Il file di stato %1 non è stato scritto sul disco").arg(stateFileName)};
     return success();
 }
 

@@ -10,6 +10,8 @@ namespace tablino {
 // A failure carries the Italian text the operator reads in the status line or a message box.
 struct Failure {
     QString message;
+    // The same input will fail the same way again: trying it again is pointless.
+    bool lasting = false;
 };
 
 // Value or failure; logic returns these, only windows show them.

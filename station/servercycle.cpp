@@ -232,6 +232,10 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
 ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qint32 number, qint64 nowMs,
                                                QString& textFile, TickResult& result) {
     if (const std::optional<QString> found = messageTextFile(stationFolder, number)) {
+        if (const std::optional<QString> refused = refusedText(stationFolder, *found, number)) {
+            result.problem = refused;
+            return TextWait::Refused;
+        }
         textFile = *found;
         return TextWait::Ready;
     }
@@ -247,6 +251,16 @@ ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qin
     }
     result.problem = QStringLiteral("Testo del messaggio %1 non trovato: messaggio non stampato").arg(number);
     return TextWait::GivenUp;
+}
+
+std::optional<QString> ServerCycle::refusedText(const QString& stationFolder, const QString& textFile,
+                                                qint32 number) {
+    // A text that is not a file of the station will not become one: refused at once, never retried.
+    const Status usable = checkMessageText(stationFolder, textFile, messageTextPath(number));
+    if (usable || !usable.failure().lasting)
+        return std::nullopt;
+    return QStringLiteral("Messaggio %1 non stampato: ").arg(number) +
+           withShownTextPaths(usable.errorMessage());
 }
 
 TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inputs,
@@ -270,8 +284,17 @@ TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inp
             lastTickRetried_ = true;
             const JobSource source =
                 due->reason == RetryReason::TextMissing ? JobSource::LateText : JobSource::Retry;
-            handOver(*due, source, stationFilePath(stationFolder, messageTextPath(due->record.number)),
-                     inputs, current, result);
+            const DirectoryRecord& record = due->record;
+            const QString textFile = stationFilePath(stationFolder, messageTextPath(record.number));
+            if (const std::optional<QString> refused = refusedText(stationFolder, textFile, record.number)) {
+                result.problem =
+                    result.problem ? *result.problem + QStringLiteral("; ") + *refused : *refused;
+                result.examined =
+                    ExaminedRecord{record.number, record.sender, record.destination, record.title};
+                result.decision = Decision::TextRefused;
+                return result;
+            }
+            handOver(*due, source, textFile, inputs, current, result);
             return result;
         }
     }
@@ -331,6 +354,10 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
     if (text == TextWait::Waiting)
         return;
     markExamined(record);
+    if (text == TextWait::Refused) {
+        result.decision = Decision::TextRefused;
+        return;
+    }
     if (text == TextWait::GivenUp) {
         result.decision = Decision::TextGivenUp;
         retries_.add(record, route, RetryReason::TextMissing, inputs.nowMs);

@@ -43,11 +43,12 @@ enum class JobSource {
 
 // What became of the record a tick examined.
 enum class Decision {
-    Pending,    // no record examined, or one still waiting for its text
-    Printing,   // handed over to print
-    ShownOnly,  // not a destination to print
-    OwnSkipped, // the station's own message
-    TextGivenUp // its text did not come in time; in the retry list
+    Pending,     // no record examined, or one still waiting for its text
+    Printing,    // handed over to print
+    ShownOnly,   // not a destination to print
+    OwnSkipped,  // the station's own message
+    TextGivenUp, // its text did not come in time; in the retry list
+    TextRefused  // its text is not a file of the station (a link outside it, a file with other names)
 };
 
 // What became of the job a tick handed over.
@@ -160,11 +161,15 @@ class ServerCycle {
     static Result<Place> findPlace(MessageDirectory& directory, qint64 position, qint32 number,
                                    qint32 newestNumber);
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
-    enum class TextWait { Ready, Waiting, GivenUp };
+    enum class TextWait { Ready, Waiting, GivenUp, Refused };
     // Whether to go on with a message whose text is wanted: when Ready, textFile is the host file
     // found; otherwise fills problem.
     TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, QString& textFile,
                          TickResult& result);
+
+    // Why the text at `textFile` is refused for good, when it is.
+    static std::optional<QString> refusedText(const QString& stationFolder, const QString& textFile,
+                                              qint32 number);
 
     Edition edition_;
     qint64 lastExamined_ = 0;

@@ -1,5 +1,7 @@
 #include "statewriter.h"
 
+#include "stationlog.h"
+
 #include <QMetaObject>
 
 #include <utility>
@@ -20,10 +22,14 @@ StateWriter::~StateWriter() {
 void StateWriter::write(const CycleState& state) {
     ++pending_;
     pool_.start([this, state] {
-        const Status saved = saveState(stationFolder_, state);
+        const Status saved =
+            syncLogToDisk(stationFolder_)
+                ? saveState(stationFolder_, state)
+                : Status(Failure{
+                      QStringLiteral("Il registro %1 non è stato scritto sul disco").arg(stationLogPath)});
         if (!saved)
-            QMetaObject::invokeMethod(this, [this, reason = saved.errorMessage()] { emit failed(reason); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, reason = saved.errorMessage()] { emit failed(reason); }, Qt::QueuedConnection);
         --pending_;
     });
 }

@@ -12,7 +12,8 @@ namespace tablino {
 
 // Writes the state file on a thread of its own, one write after another in the order asked, so that
 // the window never waits for the disk: each write is synced to it before the file takes its name,
-// which on a busy disk can take half a second.
+// which on a busy disk can take half a second. The log's lines appended before a write reach the disk
+// before its state does.
 class StateWriter : public QObject {
     Q_OBJECT
 

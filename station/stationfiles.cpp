@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
@@ -75,42 +76,57 @@ QString textName(const QString& textPath) {
     return QStringLiteral("Il testo del messaggio %1").arg(textPath);
 }
 
-// Links are followed: a text may be a link within the station, never one to a file elsewhere.
-bool liesInside(const QString& path, const QString& folder) {
-    const QString real = QFileInfo(path).canonicalFilePath();
+// Where the file open on `handle` really is; empty when the system cannot say.
+QString openedFilePath(int handle) {
+    return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(handle)).symLinkTarget();
+}
+
+bool liesInside(const QString& realPath, const QString& folder) {
     const QString root = QFileInfo(folder).canonicalFilePath();
-    if (real.isEmpty() || root.isEmpty())
+    if (realPath.isEmpty() || root.isEmpty())
         return false;
-    const QString relative = QDir(root).relativeFilePath(real);
+    const QString relative = QDir(root).relativeFilePath(realPath);
     return relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../")) &&
            !QDir::isAbsolutePath(relative);
 }
 
-// Opened without waiting, and checked once open, so that a FIFO or device put in a text's place can
-// neither hang the tick nor be read.
-Status openRegularFile(QFile& file, const QString& path, const QString& name) {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return Failure{name + QStringLiteral(" non si può leggere")};
-    struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(handle);
-        return Failure{name + QStringLiteral(" non è un file normale")};
-    }
-    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return Failure{name + QStringLiteral(" non si può leggere")};
-    }
+// A text is judged by the file opened, not by its name, so a name swapped for a link between a look
+// and the open cannot lead outside the station. A link within the station is followed; a file that
+// has other names (a hard link) may be any file of the disk, and is refused.
+Status checkStationFile(int handle, const struct stat& status, const QString& stationFolder,
+                        const QString& name) {
+    struct stat root {};
+    const QByteArray folder = QFile::encodeName(stationFolder);
+    if (::stat(folder.constData(), &root) != 0 || root.st_dev != status.st_dev ||
+        !liesInside(openedFilePath(handle), stationFolder))
+        return Failure{name + QStringLiteral(" non è un file della stazione"), true};
+    if (S_ISREG(status.st_mode) && status.st_nlink > 1)
+        return Failure{name + QStringLiteral(" ha anche un altro nome (collegamento fisico): non lo leggo"),
+                       true};
     return success();
 }
 
-Status checkRegularFile(const QString& path, const QString& name) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Failure{name + QStringLiteral(" non esiste")};
-    if (!info.isFile())
-        return Failure{name + QStringLiteral(" non è un file normale")};
-    return success();
+// Opened without waiting, and checked once open, so that a FIFO or device put in a text's place can
+// neither hang the tick nor be read. With a station folder, only a file of the station is.
+Status openRegularFile(QFile& file, const QString& path, const QString& name,
+                       const QString& stationFolder = QString()) {
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return Failure{
+            name + (errno == ENOENT ? QStringLiteral(" non esiste") : QStringLiteral(" non si può leggere"))};
+    struct stat status {};
+    Status usable = success();
+    if (::fstat(handle, &status) != 0)
+        usable = Failure{name + QStringLiteral(" non si può leggere")};
+    else if (!stationFolder.isEmpty())
+        usable = checkStationFile(handle, status, stationFolder, name);
+    if (usable && !S_ISREG(status.st_mode))
+        usable = Failure{name + QStringLiteral(" non è un file normale"), true};
+    if (usable && !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        usable = Failure{name + QStringLiteral(" non si può leggere")};
+    if (!usable)
+        ::close(handle);
+    return usable;
 }
 
 // The line-end rule within the bounds; `name` introduces the warnings.
@@ -190,20 +206,12 @@ Result<TextLines> readLines(QFile& file, const QString& name, int maxLines) {
     return text;
 }
 
-Result<TextLines> readRegularFile(const QString& path, const QString& name, int maxLines) {
-    if (const Status regular = checkRegularFile(path, name); !regular)
-        return regular.failure();
+Result<TextLines> readRegularFile(const QString& path, const QString& name, int maxLines,
+                                  const QString& stationFolder = QString()) {
     QFile file;
-    if (const Status opened = openRegularFile(file, path, name); !opened)
+    if (const Status opened = openRegularFile(file, path, name, stationFolder); !opened)
         return opened.failure();
     return readLines(file, name, maxLines);
-}
-
-Result<TextLines> readStationFile(const QString& stationFolder, const QString& path, const QString& name,
-                                  int maxLines) {
-    if (QFileInfo::exists(path) && !liesInside(path, stationFolder))
-        return Failure{name + QStringLiteral(" non è un file della stazione")};
-    return readRegularFile(path, name, maxLines);
 }
 
 } // namespace
@@ -241,12 +249,17 @@ QString withShownTextPaths(const QString& text) {
 }
 
 Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines) {
-    return readStationFile(stationFolder, stationFilePath(stationFolder, textPath), textName(textPath),
-                           maxLines);
+    return readRegularFile(stationFilePath(stationFolder, textPath), textName(textPath), maxLines,
+                           stationFolder);
 }
 
 Result<TextLines> readMessageText(const QString& stationFolder, const CurrentMessage& message, int maxLines) {
-    return readStationFile(stationFolder, message.textFile, textName(message.textPath), maxLines);
+    return readRegularFile(message.textFile, textName(message.textPath), maxLines, stationFolder);
+}
+
+Status checkMessageText(const QString& stationFolder, const QString& hostFile, const QString& textPath) {
+    QFile file;
+    return openRegularFile(file, hostFile, textName(textPath), stationFolder);
 }
 
 Result<TextLines> readTextFileLines(const QString& hostPath, int maxLines) {

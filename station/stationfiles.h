@@ -39,11 +39,14 @@ struct TextLines {
 // The lines of a message text: a line ends at CR LF or at a lone CR (a lone LF is part of the line),
 // a last line without line end counts. With maxLines >= 0 reading stops after that many lines, as a
 // sheet needs; otherwise after listingLineLimit lines, with a warning when there is more. Only a
-// regular file inside the station folder (links followed) is read.
+// regular file inside the station folder (links within it followed), with no other name, is read.
 Result<TextLines> readMessageLines(const QString& stationFolder, const QString& textPath, int maxLines = -1);
 // The same for the Current message's text, from the host file found when the message was filled.
 Result<TextLines> readMessageText(const QString& stationFolder, const CurrentMessage& message,
                                   int maxLines = -1);
+// Whether the Current message's text at `hostFile` can be read as a file of the station; a failure
+// that is `lasting` (not a regular file, outside the station, a file with other names) will not heal.
+Status checkMessageText(const QString& stationFolder, const QString& hostFile, const QString& textPath);
 // The same for a regular file the user names by its host path (a file handed to the page renderer),
 // wherever it lies.
 Result<TextLines> readTextFileLines(const QString& hostPath, int maxLines = -1);

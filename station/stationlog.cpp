@@ -1,5 +1,6 @@
 #include "stationlog.h"
 
+#include "durablewrite.h"
 #include "messagedirectory.h"
 
 #include <QDir>
@@ -80,6 +81,13 @@ Status appendToLog(const QString& stationFolder, const LogEntry& entry) {
         !file.flush())
         return notWritten(file.errorString());
     return success();
+}
+
+bool syncLogToDisk(const QString& stationFolder) {
+    QFile file(QDir(stationFolder).filePath(stationLogPath));
+    if (!file.exists())
+        return true;
+    return file.open(QIODevice::ReadOnly) && syncToDisk(file);
 }
 
 } // namespace tablino

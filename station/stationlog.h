@@ -37,5 +37,8 @@ QByteArray formatLogLine(const LogEntry& entry);
 // Appends one line, creating the file with its header row (after a UTF-8 byte order mark) when it
 // does not exist yet; a line cut by a crash is ended first, so the new one starts on its own.
 Status appendToLog(const QString& stationFolder, const LogEntry& entry);
+// Syncs the lines appended so far to the disk (the state writer does, before each state it writes, so
+// the state never stands past a line a power cut took); true when there is no log yet.
+bool syncLogToDisk(const QString& stationFolder);
 
 } // namespace tablino

@@ -16,47 +16,6 @@ namespace tablino {
 QString statusText(const MainWindow& form) {
     return control<QLabel>(form, "statusLine")->text().mid(9);
 }
-QByteArray logText(const QString& stationFolder) {
-    QFile log(QDir(stationFolder).filePath(stationLogPath));
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-// The station log's lines, each split into its fields (RFC 4180 quoting).
-QList<QStringList> logLines(const QString& stationFolder) {
-    QList<QStringList> lines;
-    const QString text = QString::fromUtf8(logText(stationFolder));
-    QStringList fields{QString()};
-    bool quoted = false;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        const QChar c = text.at(index);
-        if (quoted && c == QLatin1Char('"') && text.mid(index + 1, 1) == QLatin1String("\"")) {
-            fields.last() += c;
-            ++index;
-        } else if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (!quoted && c == QLatin1Char(',')) {
-            fields << QString();
-        } else if (!quoted && c == QLatin1Char('\n')) {
-            lines << fields;
-            fields = QStringList{QString()};
-        } else if (quoted || c != QLatin1Char('\r')) {
-            fields.last() += c;
-        }
-    }
-    return lines;
-}
-// The outcomes the log gives message `number`, oldest first.
-QStringList logOutcomes(const QString& stationFolder, qint32 number) {
-    QStringList outcomes;
-    for (const QStringList& fields : logLines(stationFolder)) {
-        if (fields.size() == 9 && fields.at(2) == QString::number(number))
-            outcomes << fields.at(8);
-    }
-    return outcomes;
-}
-int printedLines(const QString& stationFolder, qint32 number) {
-    return int(
-        logOutcomes(stationFolder, number).filter(QRegularExpression(QStringLiteral("^stampato"))).size());
-}
 // The cycle's tick, its job's hand-over included, up to its end.
 bool runCycleToEnd(MainWindow& form) {
     form.runCycle();

@@ -18,13 +18,6 @@ namespace tablino {
 
 // What the main window's status line says now, without its time.
 QString statusText(const MainWindow& form);
-// The station log as written, its lines split into their fields (RFC 4180 quoting), and the outcomes
-// it gives message `number`, oldest first.
-QByteArray logText(const QString& stationFolder);
-QList<QStringList> logLines(const QString& stationFolder);
-QStringList logOutcomes(const QString& stationFolder, qint32 number);
-// The log's lines saying message `number` is on paper.
-int printedLines(const QString& stationFolder, qint32 number);
 QByteArray fileBytes(const QString& path);
 // A sample message of `kind` as message `number` (0: the next one).
 OutgoingMessage numbered(SampleKind kind, qint32 number);

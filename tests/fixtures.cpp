@@ -1,10 +1,13 @@
 #include "fixtures.h"
 
+#include "station/stationlog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -246,4 +249,45 @@ void closeAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QByteArray logText(const QString& stationFolder) {
+    QFile log(QDir(stationFolder).filePath(stationLogPath));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+// The station log's lines, each split into its fields (RFC 4180 quoting).
+QList<QStringList> logLines(const QString& stationFolder) {
+    QList<QStringList> lines;
+    const QString text = QString::fromUtf8(logText(stationFolder));
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (quoted && c == QLatin1Char('"') && text.mid(index + 1, 1) == QLatin1String("\"")) {
+            fields.last() += c;
+            ++index;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            fields << QString();
+        } else if (!quoted && c == QLatin1Char('\n')) {
+            lines << fields;
+            fields = QStringList{QString()};
+        } else if (quoted || c != QLatin1Char('\r')) {
+            fields.last() += c;
+        }
+    }
+    return lines;
+}
+// The outcomes the log gives message `number`, oldest first.
+QStringList logOutcomes(const QString& stationFolder, qint32 number) {
+    QStringList outcomes;
+    for (const QStringList& fields : logLines(stationFolder)) {
+        if (fields.size() == 9 && fields.at(2) == QString::number(number))
+            outcomes << fields.at(8);
+    }
+    return outcomes;
+}
+int printedLines(const QString& stationFolder, qint32 number) {
+    return int(
+        logOutcomes(stationFolder, number).filter(QRegularExpression(QStringLiteral("^stampato"))).size());
+}
 } // namespace tablino

@@ -130,4 +130,12 @@ template <typename Window> QList<Window*> visibleWindows() {
 // Closes and deletes every window a test left open.
 void closeAllWindows();
 
+// The station log as written, its lines split into their fields (RFC 4180 quoting), and the outcomes
+// it gives message `number`, oldest first.
+QByteArray logText(const QString& stationFolder);
+QList<QStringList> logLines(const QString& stationFolder);
+QStringList logOutcomes(const QString& stationFolder, qint32 number);
+// The log's lines saying message `number` is on paper.
+int printedLines(const QString& stationFolder, qint32 number);
+
 } // namespace tablino

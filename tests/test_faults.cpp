@@ -164,6 +164,12 @@ void textLinkedTo(FaultRun& run, const QString& target) {
 void textLinkToFileOutside(FaultRun& run) {
     textLinkedTo(run, decoyFileOutside());
 }
+void textHardLinkToFileOutside(FaultRun& run) {
+    QFile::remove(run.textFile());
+    if (::link(QFile::encodeName(decoyFileOutside()).constData(),
+               QFile::encodeName(run.textFile()).constData()) != 0)
+        qFatal("cannot link the text");
+}
 void textEmpty(FaultRun& run) {
     writeAll(run.textFile(), {});
 }
@@ -249,6 +255,7 @@ void pdfFolderRoomAgain(FaultRun& run) {
 enum class Afterwards {
     PrintedOnce, // it prints, once
     NotPrinted,  // it never prints
+    Refused,     // it never prints and is not retried: its text will never be a file of the station
     Retried,     // a failed job: printed once when the retry list tries it again after its interval
     NotYet,      // it is still waiting when the row ends (its text never came)
 };
@@ -300,13 +307,16 @@ constexpr FaultCase faultCases[] = {
      Seen::AfterTicks, false, Afterwards::Retried},
     {"text a link out of the station, PROCIV", "PROCIV", textLinkToFileOutside, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non è un file della stazione", nullptr,
-     Seen::AfterTicks, false, Afterwards::NotPrinted},
+     Seen::AfterTicks, false, Afterwards::Refused},
     {"text a link out of the station, RALLY", "RALLY", textLinkToFileOutside, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non è un file della stazione", nullptr,
-     Seen::AfterTicks, false, Afterwards::NotPrinted},
+     Seen::AfterTicks, false, Afterwards::Refused},
     {"text a link out of the station, plain", "ALL", textLinkToFileOutside, nullptr,
      "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES non è un file della stazione", nullptr,
-     Seen::AfterTicks, false, Afterwards::NotPrinted},
+     Seen::AfterTicks, false, Afterwards::Refused},
+    {"text another name of a file outside", "ALL", textHardLinkToFileOutside, nullptr,
+     "Messaggio %1 non stampato: Il testo del messaggio mail/%2.MES ha anche un altro nome", nullptr,
+     Seen::AfterTicks, false, Afterwards::Refused},
     {"text empty, PROCIV", "PROCIV", textEmpty, nullptr,
      "(attenzione: Il testo del messaggio mail/%2.MES ha solo 0 righe su 36)", nullptr, Seen::AfterTicks,
      true, Afterwards::PrintedOnce},
@@ -420,6 +430,11 @@ class TestFaults : public QObject {
         if (fault.afterwards == Afterwards::Retried)
             QVERIFY2(status->text().contains(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
                      qPrintable(status->text()));
+        if (fault.afterwards == Afterwards::Refused) {
+            QVERIFY(run.window->cycle().retries().entries().isEmpty());
+            const QStringList logged = logOutcomes(run.station.folder(), run.number);
+            QVERIFY2(logged.size() == 1 && logged.first().contains(expected), qPrintable(logged.join('|')));
+        }
         QCOMPARE(QDir(run.station.pdfFolder()).entryList({QStringLiteral("*.part")}), QStringList());
 
         // Healed: a failed job prints again once its retry interval has passed, the next message
@@ -454,9 +469,11 @@ class TestFaults : public QObject {
                 printed.value() == 1,
                 qPrintable(
                     QStringLiteral("message %1 printed %2 times").arg(printed.key()).arg(printed.value())));
-        QCOMPARE(counts.value(run.number),
-                 fault.afterwards == Afterwards::NotPrinted || fault.afterwards == Afterwards::NotYet ? 0
-                                                                                                      : 1);
+        QCOMPARE(counts.value(run.number), fault.afterwards == Afterwards::NotPrinted ||
+                                                   fault.afterwards == Afterwards::Refused ||
+                                                   fault.afterwards == Afterwards::NotYet
+                                               ? 0
+                                               : 1);
         if (fault.afterwards != Afterwards::NotYet)
             QCOMPARE(counts.value(next), 1);
     }

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -261,6 +265,12 @@ class TestMessageDirectory : public QObject {
                                                 << "non è un file della stazione";
         QTest::newRow("link to a folder outside") << "outside folder"
                                                   << "non è un file della stazione";
+        QTest::newRow("another name of a file outside")
+            << "hard link outside"
+            << "ha anche un altro nome (collegamento fisico): non lo leggo";
+        QTest::newRow("two names inside the station")
+            << "hard link inside"
+            << "ha anche un altro nome (collegamento fisico): non lo leggo";
     }
     void textsThatAreRefused() {
         QFETCH(QString, kind);
@@ -276,8 +286,19 @@ class TestMessageDirectory : public QObject {
             QVERIFY(QFile::link(decoyFileOutside(), path));
         else if (kind == QLatin1String("outside FIFO"))
             QVERIFY(QFile::link(decoyFifoOutside(), path));
-        else
+        else if (kind == QLatin1String("outside folder"))
             QVERIFY(QFile::link(decoyFolderOutside(), path));
+        else if (kind == QLatin1String("hard link outside"))
+            QCOMPARE(::link(QFile::encodeName(decoyFileOutside()).constData(),
+                            QFile::encodeName(path).constData()),
+                     0);
+        else {
+            station.writeFile(QStringLiteral("archive/kept.txt"), "ciao\r\n");
+            QCOMPARE(
+                ::link(QFile::encodeName(station.folder() + QStringLiteral("/archive/kept.txt")).constData(),
+                       QFile::encodeName(path).constData()),
+                0);
+        }
         for (const int maxLines : {-1, 36}) {
             const Result<TextLines> text = readMessageLines(station.folder(), messageTextPath(1), maxLines);
             QVERIFY(!text.ok());
@@ -330,6 +351,51 @@ class TestMessageDirectory : public QObject {
                      qPrintable(result.errorMessage()));
         }
         QVERIFY(decoyIntact());
+    }
+
+    // The text's name swapped, over and over, between a file of the station and a link to a file
+    // outside: a read gives the station's file or refuses, and never reads the file outside.
+    void swappedNameNeverLeadsOutside() {
+        StationFixture station;
+        station.writeFile(QStringLiteral("mail/00000001.MES"), "della stazione\r\n");
+        const QByteArray text = QFile::encodeName(station.folder() + QStringLiteral("/mail/00000001.MES"));
+        const QByteArray spareText = QFile::encodeName(station.folder() + QStringLiteral("/mail/text"));
+        const QByteArray spareLink = QFile::encodeName(station.folder() + QStringLiteral("/mail/link"));
+        const QByteArray outside = QFile::encodeName(decoyFileOutside());
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            // A new file and a new link renamed in turn over the text's name: it is always one of them.
+            while (!stop) {
+                const int made = ::open(spareText.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (made >= 0) {
+                    [[maybe_unused]] const ssize_t written = ::write(made, "della stazione\r\n", 16);
+                    ::close(made);
+                }
+                ::rename(spareText.constData(), text.constData());
+                ::symlink(outside.constData(), spareLink.constData());
+                ::rename(spareLink.constData(), text.constData());
+            }
+        });
+        int read = 0, refused = 0;
+        for (int attempt = 0; attempt < 3000; ++attempt) {
+            const Result<TextLines> lines = readMessageLines(station.folder(), messageTextPath(1));
+            if (lines.ok()) {
+                ++read;
+                if (lines.value().lines != QStringList{QStringLiteral("della stazione")}) {
+                    stop = true;
+                    swapper.join();
+                    QFAIL(qPrintable(lines.value().lines.join(QLatin1Char('|'))));
+                }
+            } else {
+                ++refused;
+            }
+        }
+        stop = true;
+        swapper.join();
+        QVERIFY(decoyIntact());
+        // Both names were met, or the race was never run.
+        QVERIFY2(read > 0 && refused > 0,
+                 qPrintable(QStringLiteral("%1 read, %2 refused").arg(read).arg(refused)));
     }
 
     void linkWithinTheStationIsRead() {

@@ -28,6 +28,8 @@ QString decisionName(Decision decision) {
         return QStringLiteral("saltato: proprio");
     case Decision::TextGivenUp:
         return QStringLiteral("saltato: testo mancante");
+    case Decision::TextRefused:
+        return QStringLiteral("saltato: testo rifiutato");
     case Decision::Pending:
     case Decision::Printing:
     case Decision::ShownOnly:
@@ -241,7 +243,9 @@ LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const
             record.title,
             decisionName(decision),
             QString(),
-            decision == Decision::TextGivenUp ? problem : QStringLiteral("non stampato")};
+            decision == Decision::TextGivenUp || decision == Decision::TextRefused
+                ? problem
+                : QStringLiteral("non stampato")};
 }
 
 LogEntry printerLogEntry(const QString& printer, const QString& text) {
