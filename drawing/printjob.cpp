@@ -15,16 +15,6 @@ namespace tablino {
 
 namespace {
 
-// A PDF ends with its end-of-file mark, whitespace allowed after it.
-bool endsWithEofMark(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return false;
-    if (!file.seek(std::max<qint64>(0, file.size() - 1024)))
-        return false;
-    return file.read(1024).trimmed().endsWith("%%EOF");
-}
-
 // The PDF engine reports no failed write (QPainter::end() succeeds on a full disk): every byte must
 // have reached the file, and the file must end as a PDF does, before it takes its name. A PDF that is
 // the job's result is synced to the disk with its name, so the log and the state written after the
@@ -34,7 +24,7 @@ Status placePdf(const PrintJob& job) {
     const bool kept = !job.handOver;
     const bool written = (kept ? syncToDisk(part) : part.flush()) && part.error() == QFileDevice::NoError;
     part.close();
-    if (!written || !endsWithEofMark(part.fileName()))
+    if (!written || !isWholePdf(part.fileName()))
         return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile)};
     if (!job.reservedFile)
         QFile::remove(job.pdfFile);
@@ -70,6 +60,16 @@ Status printedOn(const PrintJob& job, const std::function<Status(QPainter&)>& dr
 }
 
 } // namespace
+
+// A PDF ends with its end-of-file mark, whitespace allowed after it.
+bool isWholePdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    if (!file.seek(std::max<qint64>(0, file.size() - 1024)))
+        return false;
+    return file.read(1024).trimmed().endsWith("%%EOF");
+}
 
 QString partFileName(const QString& pdfFile) {
     return pdfFile + QStringLiteral(".part");

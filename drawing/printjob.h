@@ -38,6 +38,9 @@ struct PrintJob {
     std::shared_ptr<const PrinterHandOver> handOver;
 };
 
+// A file that ends as a whole PDF does.
+bool isWholePdf(const QString& path);
+
 // Where a PDF job writes until its file is whole.
 QString partFileName(const QString& pdfFile);
 

@@ -3,10 +3,12 @@
 #include "drawing/drawingsurface.h"
 #include "station/messagedirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -39,15 +41,20 @@ QString jobName(qint32 number, JobKind kind) {
     return eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
 }
 
+// The names of message `number`'s PDF files, in the order jobs take them.
+QString pdfFileName(const QString& folder, const QString& prefix, qint32 number, JobKind kind, int copy) {
+    const QString base = prefix + jobName(number, kind);
+    return QDir(folder).filePath((copy == 1 ? base : base + QStringLiteral("-%1").arg(copy)) +
+                                 QStringLiteral(".pdf"));
+}
+
 // Creating the job's part file claims its name, so two jobs can never write the same file; a name
 // already printed, or still held by a job that was cut short, is not taken again.
 Result<QString> reservePdfFile(const QString& folder, const QString& prefix, qint32 number, JobKind kind) {
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Non si può creare la cartella delle stampe %1").arg(folder)};
-    const QString base = prefix + jobName(number, kind);
     for (int copy = 1; copy < 100000; ++copy) {
-        const QString name = copy == 1 ? base : base + QStringLiteral("-%1").arg(copy);
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+        const QString path = pdfFileName(folder, prefix, number, kind, copy);
         QFile part(partFileName(path));
         if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (!QFileInfo::exists(path))
@@ -194,6 +201,37 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
     PrintJob job = pdfJob(file.value());
     job.reservedFile = true;
     return job;
+}
+
+std::optional<QString> PrintTarget::pdfPrintedSince(qint32 number, JobKind kind,
+                                                    const QDateTime& since) const {
+    if (!systemProblem_.isEmpty() || !printerName_.isEmpty())
+        return std::nullopt;
+    // The newest of its files is the last one taken: the one a cut run may have printed.
+    std::optional<QString> newest;
+    for (int copy = 1; copy < 100000; ++copy) {
+        const QString path = pdfFileName(pdfFolder_, pdfPrefix_, number, kind, copy);
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(partFileName(path)))
+            break;
+        newest = path;
+    }
+    if (newest && QFileInfo(*newest).lastModified() >= since && isWholePdf(*newest))
+        return newest;
+    return std::nullopt;
+}
+
+int PrintTarget::removeLeftoverParts() const {
+    if (!printerName_.isEmpty())
+        return 0;
+    const QRegularExpression ours(QStringLiteral("^") + QRegularExpression::escape(pdfPrefix_) +
+                                  QStringLiteral("\\d{8}-[A-Z]+(-\\d+)?\\.pdf\\.part$"));
+    int removed = 0;
+    const QDir folder(pdfFolder_);
+    for (const QString& name : folder.entryList({QStringLiteral("*.pdf.part")}, QDir::Files | QDir::System)) {
+        if (ours.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 QString PrintTarget::describe() const {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QDateTime;
+
 namespace tablino {
 
 // A printer's job drawn whole into its PDF file, still to be handed to the printer's queue (by
@@ -86,6 +88,12 @@ class PrintTarget {
     // known the job fails: whoever runs the jobs asks the system again (useSystemPrinter).
     Result<PrintJob> newJob(qint32 number, JobKind kind) const;
     QString describe() const;
+    // For PDF files: message `number`'s last file of this kind, when it is whole and was written at
+    // `since` or later (a run cut after the job and before its state was kept).
+    std::optional<QString> pdfPrintedSince(qint32 number, JobKind kind, const QDateTime& since) const;
+    // For PDF files: removes the part files a cut run left in the jobs' folder (only this station's
+    // run writes there, the station lock says so); how many.
+    int removeLeftoverParts() const;
     // Empty while the jobs' target is known; otherwise why not, in Italian.
     QString systemPrinterProblem() const { return systemProblem_; }
     // The printer jobs go to; empty for PDF files or while the system's printer is not known.

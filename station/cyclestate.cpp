@@ -169,6 +169,8 @@ QByteArray formatState(const CycleState& state) {
                  ' ' + QByteArray::number(job.jobId) + ' ' + (job.reprint ? reprintJobWord : cycleJobWord) +
                  ' ' + encodeField(job.printer) + ' ' + encodeRecordFields(job.record) + '\n';
     }
+    if (state.keptAtMs > 0)
+        bytes += "tenuto " + QByteArray::number(state.keptAtMs) + '\n';
     return bytes + "fine\n";
 }
 
@@ -196,10 +198,15 @@ Result<CycleState> parseState(const QByteArray& bytes) {
         const std::optional<RetryEntry> entry = words.at(0) == "riprova" ? decodeRetry(words) : std::nullopt;
         const std::optional<FollowedJob> followed =
             words.at(0) == followedWord ? decodeFollowed(words) : std::nullopt;
+        const std::optional<qint64> keptAt = words.size() == 2 && words.at(0) == "tenuto"
+                                                 ? decodeNumber(words.at(1), 1, INT64_MAX)
+                                                 : std::nullopt;
         if (entry)
             state.retries << *entry;
         else if (followed)
             state.followed << *followed;
+        else if (keptAt)
+            state.keptAtMs = *keptAt;
         else
             return damaged(QStringLiteral("riga «%1»").arg(QString::fromUtf8(line.left(40))));
     }
@@ -214,7 +221,8 @@ Status saveState(const QString& stationFolder, const CycleState& state) {
         return Failure{QStringLiteral("Il file di stato %1 non si può scrivere (%2)")
                            .arg(stateFileName, file.errorString())};
     if (!syncFolderOf(file.fileName()))
-        return Failure{QStringLiteral("Il file di stato %1 non è stato scritto sul disco").arg(stateFileName)};
+        return Failure{
+            QStringLiteral("Il file di stato %1 non è stato scritto sul disco").arg(stateFileName)};
     return success();
 }
 

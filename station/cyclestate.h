@@ -21,11 +21,14 @@ struct CycleState {
     qint32 lastNumber = 0; // the number of the record at that position, when position > 0
     QList<RetryEntry> retries;
     QList<FollowedJob> followed;
+    // When the run asked for this state to be kept (ms since the epoch; 0: not said): every job
+    // started after it is one the state does not know of.
+    qint64 keptAtMs = 0;
 };
 
 // A text file: a version line, "posizione N", "ultimo N", one "riprova" line per retry entry and one
-// "segue" line per followed job, with their fields percent-encoded, and "fine", so that a cut file
-// never reads as whole.
+// "segue" line per followed job, with their fields percent-encoded, "tenuto N" when said, and "fine",
+// so that a cut file never reads as whole.
 QByteArray formatState(const CycleState& state);
 Result<CycleState> parseState(const QByteArray& bytes);
 

@@ -1,5 +1,6 @@
 #include "stationlock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -25,6 +26,22 @@ StationLock::StationLock(std::unique_ptr<QLockFile> file, int folderDescriptor)
 
 StationLock::~StationLock() {
     ::close(folderDescriptor_); // ends the folder's lock
+}
+
+bool StationLock::remakeFileIfGone() {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (file_->getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid())
+        return false;
+    // Ours no longer: what stands at its name is removed with the old lock (a placeholder where
+    // nothing does, which that removal expects) and the lock taken afresh.
+    QFile placeholder(file_->fileName());
+    if (!placeholder.exists())
+        placeholder.open(QIODevice::WriteOnly);
+    placeholder.close();
+    file_->unlock();
+    return file_->tryLock(0);
 }
 
 Result<std::shared_ptr<StationLock>> lockStation(const QString& stationFolder) {

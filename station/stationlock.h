@@ -21,6 +21,10 @@ class StationLock {
     StationLock(const StationLock&) = delete;
     StationLock& operator=(const StationLock&) = delete;
 
+    // The lock file deleted or replaced while TABLINO runs says nothing to whoever looks: it is made
+    // again. True when it had to be (the folder's lock held meanwhile).
+    bool remakeFileIfGone();
+
   private:
     std::unique_ptr<QLockFile> file_;
     int folderDescriptor_;

@@ -174,6 +174,13 @@ QStringList pdfFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
+QMap<qint32, int> printedCounts(const QString& pdfFolder) {
+    QMap<qint32, int> counts;
+    for (const QString& name : pdfFiles(pdfFolder))
+        ++counts[name.left(8).toInt()];
+    return counts;
+}
+
 bool canReadPdfText() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -84,6 +85,8 @@ class SmallDisk {
 
 // The PDF files a folder holds, by name.
 QStringList pdfFiles(const QString& folder);
+// How often each message number was printed, by the PDF files' names.
+QMap<qint32, int> printedCounts(const QString& pdfFolder);
 
 // Where a fixture's link "out of the station" points: a file, a folder and a FIFO in this test's own
 // temporary folder, never a real system file, so that a fault that writes through a link can only

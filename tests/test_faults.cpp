@@ -361,14 +361,6 @@ constexpr FaultCase faultCases[] = {
      Seen::AfterTicks, false, Afterwards::Retried},
 };
 
-// How often each message number was printed, by the PDF files' names.
-QMap<qint32, int> printedCounts(const QString& pdfFolder) {
-    QMap<qint32, int> counts;
-    for (const QString& name : pdfFiles(pdfFolder))
-        ++counts[name.left(8).toInt()];
-    return counts;
-}
-
 // Every file below `folder` by its relative path, with its bytes.
 QMap<QString, QByteArray> folderContents(const QString& folder) {
     QMap<QString, QByteArray> contents;

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "station/cyclestate.h"
 #include "station/qtitaliantexts.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"
@@ -10,9 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -666,9 +669,9 @@ class TestMainWindow : public QObject {
         QCOMPARE(station_->printTarget.describe(), target);
     }
 
-    // A crash after the job and before the state file was written: resuming prints that message
-    // again, and loses none.
-    void resumeAfterACrashPrintsAtLeastOnce() {
+    // A crash after the job and before the state file was written: resuming finds that message's
+    // PDF whole and does not print it again, prints the next one, and clears a cut job's part file.
+    void resumeAfterACrashPrintsExactlyOnce() {
         fixture_->appendToDirectory({}); // NODARIA's folder, no message yet
         MainWindow& first = open({false, true});
         QCOMPARE(statusText(first),
@@ -676,28 +679,73 @@ class TestMainWindow : public QObject {
         control<QLineEdit>(first, "destinationsEdit")->setText(QStringLiteral("ALL"));
         fixture_->append(QStringLiteral("ALL"));
         first.runCycle();
+        QTRY_VERIFY(first.stateWritten());
         const QString statePath = fixture_->folder() + QStringLiteral("/tablino.stato");
         const QByteArray afterFirst = savedState();
         QVERIFY(afterFirst.contains("posizione 1\nultimo 1\n"));
         fixture_->append(QStringLiteral("ALL"));
         fixture_->append(QStringLiteral("ALL"));
         first.runCycle();
+        QTRY_VERIFY(first.stateWritten());
         QVERIFY(savedState().contains("posizione 2\n"));
         control<QPushButton>(first, "finishButton")->click();
         form_.reset();
-        // The crash: the state file as it was before the second message's job.
+        // The crash: the state file as it was before the second message's job, and a job cut short.
         QFile::remove(statePath);
         fixture_->writeFile(QStringLiteral("tablino.stato"), afterFirst);
+        QFile cut(fixture_->pdfPath(QStringLiteral("00000003-TESTO.pdf.part")));
+        QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write("%PDF-1.4\n") > 0);
+        cut.close();
 
         MainWindow& second = open({true, false});
         QCOMPARE(
             statusText(second),
-            QStringLiteral("Ripresa: 2 messaggi arrivati mentre TABLINO era chiuso (n. 2-3), uno per ciclo"));
+            QStringLiteral("Ripresa: 2 messaggi arrivati mentre TABLINO era chiuso (n. 2-3), uno per ciclo; "
+                           "rimosso 1 file .part di una stampa interrotta"));
         for (int tick = 0; tick < 3; ++tick)
             second.runCycle();
-        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList({"00000001-TESTO.pdf", "00000002-TESTO-2.pdf",
-                                                               "00000002-TESTO.pdf", "00000003-TESTO.pdf"}));
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()),
+                 QStringList({"00000001-TESTO.pdf", "00000002-TESTO.pdf", "00000003-TESTO.pdf"}));
+        QVERIFY(!QFileInfo::exists(cut.fileName()));
+        QCOMPARE(logOutcomes(fixture_->folder(), 2),
+                 QStringList({"stampato", "già stampato prima dell'interruzione"}));
+        QCOMPARE(logOutcomes(fixture_->folder(), 3), QStringList({"stampato"}));
+        QTRY_VERIFY(second.stateWritten());
         QVERIFY(savedState().contains("posizione 3\nultimo 3\n"));
+    }
+
+    // A PDF of the message that is not whole, or older than the state the run kept, was not this
+    // job's: the message is printed.
+    void resumePrintsWhatWasNotWholeBefore_data() {
+        QTest::addColumn<QByteArray>("leftBytes");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("cut PDF") << QByteArray("%PDF-1.4\n1 0 obj") << false;
+        QTest::newRow("PDF from before the state") << QByteArray("%PDF-1.4\n%%EOF\n") << true;
+    }
+    void resumePrintsWhatWasNotWholeBefore() {
+        QFETCH(QByteArray, leftBytes);
+        QFETCH(bool, older);
+        fixture_->append(QStringLiteral("ALL"));
+        CycleState state;
+        state.position = 1;
+        state.lastNumber = 1;
+        state.keptAtMs = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(saveState(fixture_->folder(), state));
+        const qint32 number = fixture_->append(QStringLiteral("ALL"));
+        QFile left(fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0'))));
+        QVERIFY(left.open(QIODevice::WriteOnly) && left.write(leftBytes) == leftBytes.size());
+        left.close();
+        if (older)
+            QVERIFY(left.open(QIODevice::ReadWrite) &&
+                    left.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        left.close();
+        MainWindow& form = open({true, false});
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        for (int tick = 0; tick < 2; ++tick)
+            form.runCycle();
+        QCOMPARE(logOutcomes(fixture_->folder(), number), QStringList({"stampato"}));
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), 2);
     }
 
     // A start while NODARIA's directory is empty or missing leaves the saved place as it is; once the
@@ -754,7 +802,8 @@ class TestMainWindow : public QObject {
         fixture_->append(QStringLiteral("ALL"));
         form.runCycle();
         form.runCycle();
-        QTRY_VERIFY(statusText(form).startsWith(QStringLiteral("Il file di stato tablino.stato non si può scrivere")));
+        QTRY_VERIFY(statusText(form).startsWith(
+            QStringLiteral("Il file di stato tablino.stato non si può scrivere")));
         QVERIFY(QDir(fixture_->folder()).rmdir(QStringLiteral("tablino.stato")));
         fixture_->append(QStringLiteral("ALL"));
         form.runCycle();
@@ -790,8 +839,7 @@ class TestMainWindow : public QObject {
                  qPrintable(statusText(form)));
         QVERIFY2(statusText(form).endsWith(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
                  qPrintable(statusText(form)));
-        QVERIFY(savedState()
-                    .contains("\nriprova 1 testo fallito "));
+        QVERIFY(savedState().contains("\nriprova 1 testo fallito "));
     }
 
     // A message the retry list gives up has its last word in the station log, once: a job that kept

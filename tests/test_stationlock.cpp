@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QtTest>
@@ -65,6 +66,24 @@ class TestStationLock : public QObject {
         QVERIFY(!second);
         QVERIFY(
             second.errorMessage().startsWith(QStringLiteral("TABLINO è già in funzione nella cartella ")));
+        // The next look makes it again, and only then.
+        QVERIFY(first.value()->remakeFileIfGone());
+        QVERIFY(QFileInfo::exists(QDir(station.folder()).filePath(stationLockName)));
+        QVERIFY(!first.value()->remakeFileIfGone());
+    }
+
+    // A file put in the lock file's place is not ours: the lock file is made again over it.
+    void replacedLockFileIsMadeAgain() {
+        StationFixture station;
+        const Result<std::shared_ptr<StationLock>> lock = lockStation(station.folder());
+        QVERIFY(lock.ok());
+        const QString path = QDir(station.folder()).filePath(stationLockName);
+        QVERIFY(QFile::remove(path));
+        station.writeFile(stationLockName, "4242\naltro\naltro\n");
+        QVERIFY(lock.value()->remakeFileIfGone());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
     }
 
     void folderWithoutRoomForTheLockFails() {

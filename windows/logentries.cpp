@@ -221,8 +221,8 @@ QString jobEvent(JobSource source) {
     return QStringLiteral("esaminato");
 }
 
-LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route route,
-                     const Dispatched& outcome) {
+LogEntry messageLogEntry(const QString& event, const CurrentMessage& message, Route route,
+                         const QString& where, const QString& outcome) {
     return {QDateTime::currentDateTime(),
             event,
             message.number,
@@ -230,8 +230,13 @@ LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route 
             message.destination,
             message.title,
             routeName(route),
-            QDir::toNativeSeparators(outcome.where),
-            outcomeName(outcome)};
+            QDir::toNativeSeparators(where),
+            outcome};
+}
+
+LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route route,
+                     const Dispatched& outcome) {
+    return messageLogEntry(event, message, route, outcome.where, outcomeName(outcome));
 }
 
 LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const QString& problem) {

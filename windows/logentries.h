@@ -13,7 +13,10 @@
 
 namespace tablino {
 
-// The station log's line for a job the cycle or the reprint ran on the Current message.
+// The station log's line for the Current message: what became of it, and where it went.
+LogEntry messageLogEntry(const QString& event, const CurrentMessage& message, Route route,
+                         const QString& where, const QString& outcome);
+// The line for a job the cycle or the reprint ran on the Current message.
 LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route route,
                      const Dispatched& outcome);
 // The line for a record the cycle examined and did not print; `problem` is what the status line said.

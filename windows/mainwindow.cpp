@@ -80,7 +80,6 @@ constexpr ControlEntry<Controls, QPushButton> buttons[] = {
 // The window grows by the status line: from the bottom of the button row (3135) to its own bottom.
 constexpr int windowWidth = 7980;
 constexpr int windowHeight = 3345 + 360;
-constexpr int tickInterval = 5000;
 constexpr int keptStatusEvents = 50;
 
 const QString startCaption = QStringLiteral("Avvia il server");
@@ -153,7 +152,7 @@ void MainWindow::startUp(const StartOptions& options) {
     controls_.destinationsEdit->setText(station_.settings.destinations);
     controls_.headerLinesEdit->setText(station_.settings.headerLines);
     controls_.leftMarginEdit->setText(station_.settings.leftMargin);
-    cycleTimer_->setInterval(tickInterval);
+    cycleTimer_->setInterval(options.tickIntervalMs);
     const QString folderProblem = wrongFolderProblem(station_.folder);
     directoryMissing_ = !folderProblem.isEmpty();
     if (directoryMissing_)
@@ -203,6 +202,8 @@ void MainWindow::runCycle() {
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
     const Status abandonedLogged = logAbandoned();
+    if (printedBeforeInterruption(result))
+        return endPrinting(cycleRunning_);
     if (result.route != Route::None) {
         jobInHand_ = true;
         showPrinted();
@@ -260,6 +261,49 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
     endPrinting(cycleRunning_);
 }
 
+bool MainWindow::printedBeforeInterruption(const TickResult& result) {
+    if (!printedCheckSince_ || result.route == Route::None)
+        return false;
+    const CurrentMessage& message = station_.current;
+    const QString printer = station_.printTarget.printerName();
+    QString said;
+    QString where;
+    QString outcome;
+    if (printer.isEmpty()) {
+        const std::optional<QString> file = station_.printTarget.pdfPrintedSince(
+            message.number, jobKindFor(result.route), *printedCheckSince_);
+        if (!file) {
+            printedCheckSince_.reset();
+            return false;
+        }
+        cycle_.jobDone(JobOutcome::Printed, nowMs_());
+        where = *file;
+        outcome = QStringLiteral("già stampato prima dell'interruzione");
+        said =
+            QStringLiteral("Messaggio %1 già stampato prima dell'interruzione nel file %2: non lo ristampo")
+                .arg(message.number)
+                .arg(QDir::toNativeSeparators(*file));
+    } else {
+        // Asked at once by the job's name among the scheduler's jobs since then, as for a hand-over
+        // whose end was not heard; sent again only if it is not there.
+        cycle_.jobDone(JobOutcome::Uncertain, nowMs_() - RetryList::retryIntervalMs,
+                       {0, printer, printedCheckSince_->toSecsSinceEpoch()});
+        where = QStringLiteral("stampante %1").arg(printer);
+        outcome = QStringLiteral("forse già stampato prima dell'interruzione: lo chiedo a «%1»").arg(printer);
+        said = QStringLiteral("Messaggio %1 forse già stampato prima dell'interruzione: lo chiedo a «%2»")
+                   .arg(message.number)
+                   .arg(printer);
+    }
+    QStringList status{sourcePrefix(result.source) + said};
+    if (const Status logged = appendToLog(
+            station_.folder, messageLogEntry(jobEvent(result.source), message, result.route, where, outcome));
+        !logged)
+        status << logged.errorMessage();
+    keepState();
+    showStatus(status.join(QStringLiteral("; ")));
+    return true;
+}
+
 void MainWindow::handOver(Dispatched outcome, std::function<void(const Dispatched&)> done) {
     const std::shared_ptr<const PrinterHandOver> job = outcome.handOver;
     spooler_.ask([job] { return handOverNow(*job); })
@@ -307,6 +351,10 @@ void MainWindow::settleUncertainJob() {
 void MainWindow::takeSettled(const RetryEntry& job, bool taken, int jobId) {
     if (!cycle_.settleUncertain(job.record.number, job.jobId, taken, nowMs_()))
         return;
+    // A job looked for after an interruption and not found: the jobs after it were not printed either.
+    if (!taken && printedCheckSince_ && job.jobId == 0 &&
+        job.handedOverAt == printedCheckSince_->toSecsSinceEpoch())
+        printedCheckSince_.reset();
     const qint32 number = job.record.number;
     QString said;
     if (taken) {
@@ -347,9 +395,15 @@ QString MainWindow::startCycle() {
     cycleStarted_ = started.ok();
     if (!started)
         return started.errorMessage();
+    // A second's margin, since a file's time may lag the clock by a few milliseconds.
+    if (cycleStart_.saved && cycleStart_.saved->keptAtMs > 0)
+        printedCheckSince_ = QDateTime::fromMSecsSinceEpoch(cycleStart_.saved->keptAtMs - 1000);
     QStringList status;
     if (const QString report = startReportText(started.value(), cycleStart_); !report.isEmpty())
         status << report;
+    if (const int removed = station_.printTarget.removeLeftoverParts(); removed > 0)
+        status << (removed == 1 ? QStringLiteral("rimosso 1 file .part di una stampa interrotta")
+                                : QStringLiteral("rimossi %1 file .part di stampe interrotte").arg(removed));
     keepState();
     return status.join(QStringLiteral("; "));
 }
@@ -368,6 +422,7 @@ void MainWindow::keepState() {
     if (bytes == keptState_)
         return;
     keptState_ = bytes;
+    state.keptAtMs = QDateTime::currentMSecsSinceEpoch();
     stateWriter_->write(state);
 }
 
@@ -577,6 +632,18 @@ void MainWindow::updateStatusToolTip() {
 }
 
 void MainWindow::checkStationFolder() {
+    if (station_.lock && station_.lock->remakeFileIfGone()) {
+        const QString said =
+            QStringLiteral("Il file di blocco %1 era sparito o cambiato: rifatto (la cartella "
+                           "resta bloccata per questa copia)")
+                .arg(stationLockName);
+        LogEntry entry;
+        entry.when = QDateTime::currentDateTime();
+        entry.event = QStringLiteral("blocco");
+        entry.outcome = said;
+        const Status logged = appendToLog(station_.folder, entry);
+        showStatus(logged ? said : said + QStringLiteral("; ") + logged.errorMessage());
+    }
     const QString problem = wrongFolderProblem(station_.folder);
     if (problem.isEmpty() != directoryMissing_)
         return;

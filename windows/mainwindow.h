@@ -9,6 +9,7 @@
 #include "station/servercycle.h"
 #include "station/statewriter.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QStringList>
@@ -100,8 +101,12 @@ class MainWindow : public QWidget {
     void showPrinted();
     void showStatus(const QString& text);
     void updateStatusToolTip();
-    // Says when NODARIA's message directory is missing from the station folder, and when it appears.
+    // Says when NODARIA's message directory is missing from the station folder, and when it appears;
+    // makes the lock file again when it is gone.
     void checkStationFolder();
+    // A run cut after a job and before its state was kept hands that job over again: true when the
+    // tick's job is one printed before the interruption, or one its printer's scheduler may hold.
+    bool printedBeforeInterruption(const TickResult& result);
     // The tick's job, once its outcome is known; ends the cycle.
     void endCycleJob(const TickResult& result, const CurrentMessage& message, const Dispatched& outcome);
     // Hands a drawn printer job to the spooler's worker; `done` takes the outcome on this thread.
@@ -154,6 +159,9 @@ class MainWindow : public QWidget {
     // Whether the cycle knows where the directory ended at start-up.
     bool cycleStarted_ = false;
     CycleStart cycleStart_;
+    // When the last run asked for its state to be kept: the cycle's first jobs are looked for among
+    // what was printed since, until one is not there.
+    std::optional<QDateTime> printedCheckSince_;
     // What the state file holds, or is being written to hold.
     QByteArray keptState_;
     bool directoryMissing_ = false;

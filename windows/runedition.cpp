@@ -48,6 +48,11 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
     const int stallMinutes = qEnvironmentVariableIntValue("TABLINO_MINUTI_BLOCCO", &minutesGiven);
     if (minutesGiven && stallMinutes > 0)
         options.stallLimitMs = qint64(stallMinutes) * 60 * 1000;
+    // Milliseconds between the cycle's looks at the directory; a test station runs faster.
+    bool intervalGiven = false;
+    const int interval = qEnvironmentVariableIntValue("TABLINO_CICLO_MS", &intervalGiven);
+    if (intervalGiven && interval >= 50)
+        options.tickIntervalMs = interval;
     return options;
 }
 
@@ -73,6 +78,7 @@ int runStation(Edition edition, const QString& stationFolder, const StartOptions
         return 1;
     }
     Station station(edition, stationFolder);
+    station.lock = lock.value();
     MainWindow window(station, options);
     window.show();
     return QApplication::exec();

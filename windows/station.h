@@ -5,8 +5,11 @@
 #include "station/edition.h"
 #include "station/result.h"
 #include "station/settings.h"
+#include "station/stationlock.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace tablino {
 
@@ -24,6 +27,8 @@ struct Station {
     Settings settings;
     CurrentMessage current;
     PrintTarget printTarget;
+    // This run's hold on the station folder, when it took one.
+    std::shared_ptr<StationLock> lock;
 };
 
 // Reads tablino.ini again into the station's settings, as the plain path and the settings dialog
