@@ -150,6 +150,19 @@ Failure damaged(const QString& why) {
     return Failure{QStringLiteral("Il file di stato %1 è danneggiato (%2)").arg(stateFileName, why)};
 }
 
+std::optional<SkippedRange> decodeSkipped(const QList<QByteArray>& words) {
+    if (words.size() != 6)
+        return std::nullopt;
+    const std::optional<qint64> position = decodeNumber(words.at(1), 0, INT64_MAX / 128);
+    const std::optional<qint64> after = decodeNumber(words.at(2), INT32_MIN, INT32_MAX);
+    const std::optional<qint64> first = decodeNumber(words.at(3), INT32_MIN, INT32_MAX);
+    const std::optional<qint64> last = decodeNumber(words.at(4), INT32_MIN, INT32_MAX);
+    const std::optional<qint64> count = decodeNumber(words.at(5), 1, INT64_MAX / 128);
+    if (!position || !after || !first || !last || !count)
+        return std::nullopt;
+    return SkippedRange{*position, qint32(*after), qint32(*first), qint32(*last), *count};
+}
+
 } // namespace
 
 QByteArray formatState(const CycleState& state) {
@@ -169,6 +182,10 @@ QByteArray formatState(const CycleState& state) {
                  ' ' + QByteArray::number(job.jobId) + ' ' + (job.reprint ? reprintJobWord : cycleJobWord) +
                  ' ' + encodeField(job.printer) + ' ' + encodeRecordFields(job.record) + '\n';
     }
+    for (const SkippedRange& range : state.skipped)
+        bytes += "saltati " + QByteArray::number(range.afterPosition) + ' ' +
+                 QByteArray::number(range.afterNumber) + ' ' + QByteArray::number(range.firstNumber) + ' ' +
+                 QByteArray::number(range.lastNumber) + ' ' + QByteArray::number(range.count) + '\n';
     if (state.keptAtMs > 0)
         bytes += "tenuto " + QByteArray::number(state.keptAtMs) + '\n';
     return bytes + "fine\n";
@@ -201,8 +218,12 @@ Result<CycleState> parseState(const QByteArray& bytes) {
         const std::optional<qint64> keptAt = words.size() == 2 && words.at(0) == "tenuto"
                                                  ? decodeNumber(words.at(1), 1, INT64_MAX)
                                                  : std::nullopt;
+        const std::optional<SkippedRange> skipped =
+            words.at(0) == "saltati" ? decodeSkipped(words) : std::nullopt;
         if (entry)
             state.retries << *entry;
+        else if (skipped)
+            state.skipped << *skipped;
         else if (followed)
             state.followed << *followed;
         else if (keptAt)

@@ -37,28 +37,33 @@ Result<NumberedPosition> placeAfterNumber(MessageDirectory& directory, qint32 nu
 
 } // namespace
 
+QString skippedText(const QList<SkippedRange>& skipped) {
+    qint64 count = 0;
+    QStringList numbers;
+    for (const SkippedRange& range : skipped) {
+        count += range.count;
+        numbers << (range.count == 1 ? QString::number(range.firstNumber)
+                                     : QStringLiteral("%1-%2").arg(range.firstNumber).arg(range.lastNumber));
+    }
+    const QString listed = numbers.join(QStringLiteral(", "));
+    return count == 1 ? QStringLiteral("1 messaggio arrivato mentre TABLINO era chiuso (n. %1)").arg(listed)
+                      : QStringLiteral("%1 messaggi arrivati mentre TABLINO era chiuso (n. %2)")
+                            .arg(count)
+                            .arg(listed);
+}
+
 QString startReportText(const StartReport& report, const CycleStart& how) {
     if (!how.saved)
         return how.resume
                    ? QStringLiteral("Nessuno stato salvato (%1): parto dai messaggi nuovi").arg(stateFileName)
                    : QString();
-    QString arrived;
-    if (report.arrivedWhileClosed > 0) {
-        const QString numbers =
-            report.arrivedWhileClosed == 1
-                ? QString::number(report.firstArrived)
-                : QStringLiteral("%1-%2").arg(report.firstArrived).arg(report.lastArrived);
-        arrived = report.arrivedWhileClosed == 1
-                      ? QStringLiteral("1 messaggio arrivato mentre TABLINO era chiuso (n. %1)").arg(numbers)
-                      : QStringLiteral("%1 messaggi arrivati mentre TABLINO era chiuso (n. %2)")
-                            .arg(report.arrivedWhileClosed)
-                            .arg(numbers);
-    }
+    // A plain start offers what it skipped in the window; only a resume reports here.
     if (!how.resume)
-        return arrived.isEmpty() ? QString()
-                                 : arrived + (report.arrivedWhileClosed == 1
-                                                  ? QStringLiteral(": avviare con --riprendi per stamparlo")
-                                                  : QStringLiteral(": avviare con --riprendi per stamparli"));
+        return QString();
+    QString arrived;
+    if (report.arrivedWhileClosed > 0)
+        arrived = skippedText(
+            {SkippedRange{0, 0, report.firstArrived, report.lastArrived, report.arrivedWhileClosed}});
     QStringList said;
     if (report.rewritten)
         said << (report.resumedAfter != 0
@@ -70,6 +75,8 @@ QString startReportText(const StartReport& report, const CycleStart& how) {
     said << (arrived.isEmpty()
                  ? QStringLiteral("Ripresa: nessun messaggio arrivato mentre TABLINO era chiuso")
                  : QStringLiteral("Ripresa: ") + arrived + QStringLiteral(", uno per ciclo"));
+    if (!how.saved->skipped.isEmpty())
+        said << QStringLiteral("poi i saltati a un avvio precedente: ") + skippedText(how.saved->skipped);
     if (!how.saved->retries.isEmpty())
         said << QStringLiteral("%1 messaggi da ritentare").arg(how.saved->retries.size());
     return said.join(QStringLiteral("; "));
@@ -122,6 +129,7 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
     }
     StartReport report;
     Place from = end;
+    QList<SkippedRange> skipped = how.saved ? how.saved->skipped : QList<SkippedRange>();
     if (how.saved) {
         const Result<Place> left =
             findPlace(directory, how.saved->position, how.saved->lastNumber, end.number);
@@ -139,6 +147,9 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
         }
         if (how.resume)
             from = left.value();
+        else if (report.arrivedWhileClosed > 0)
+            skipped.append(SkippedRange{left.value().position, left.value().number, report.firstArrived,
+                                        end.number, report.arrivedWhileClosed});
     }
     lastExamined_ = from.position;
     lastExaminedNumber_ = from.number;
@@ -146,6 +157,11 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
     handedOver_.reset();
     lastTickRetried_ = false;
     retries_.restore(how.resume && how.saved ? how.saved->retries : QList<RetryEntry>(), how.nowMs);
+    skipped_ = skipped;
+    printingSkipped_ = how.resume;
+    lastRunNewest_.reset();
+    if (how.saved)
+        lastRunNewest_ = end.number;
     return report;
 }
 
@@ -154,7 +170,12 @@ qint64 ServerCycle::lastExamined() const {
 }
 
 CycleState ServerCycle::state() const {
-    return {lastExamined_, lastExaminedNumber_, retries_.entries(), {}};
+    CycleState state;
+    state.position = lastExamined_;
+    state.lastNumber = lastExaminedNumber_;
+    state.retries = retries_.entries();
+    state.skipped = skipped_;
+    return state;
 }
 
 void ServerCycle::markExamined(const DirectoryRecord& record) {
@@ -197,7 +218,7 @@ QString ServerCycle::jobDone(JobOutcome outcome, qint64 nowMs, const SchedulerJo
     }
     if (outcome != JobOutcome::Failed)
         return {};
-    if (handedSource_ == JobSource::NewRecord) {
+    if (handedSource_ == JobSource::NewRecord || handedSource_ == JobSource::Skipped) {
         retries_.add(entry.record, entry.route, RetryReason::JobFailed, nowMs);
         return QStringLiteral("nuovo tentativo fra %1 s, per %2 minuti")
             .arg(RetryList::retryIntervalMs / 1000)
@@ -229,16 +250,23 @@ Route ServerCycle::routeFor(const QString& destination, const TickInputs& inputs
     return Route::None;
 }
 
+ServerCycle::TextWait ServerCycle::textNow(const QString& stationFolder, qint32 number, QString& textFile,
+                                           TickResult& result) {
+    const std::optional<QString> found = messageTextFile(stationFolder, number);
+    if (!found)
+        return TextWait::GivenUp;
+    if (const std::optional<QString> refused = refusedText(stationFolder, *found, number)) {
+        result.problem = refused;
+        return TextWait::Refused;
+    }
+    textFile = *found;
+    return TextWait::Ready;
+}
+
 ServerCycle::TextWait ServerCycle::waitForText(const QString& stationFolder, qint32 number, qint64 nowMs,
                                                QString& textFile, TickResult& result) {
-    if (const std::optional<QString> found = messageTextFile(stationFolder, number)) {
-        if (const std::optional<QString> refused = refusedText(stationFolder, *found, number)) {
-            result.problem = refused;
-            return TextWait::Refused;
-        }
-        textFile = *found;
-        return TextWait::Ready;
-    }
+    if (const TextWait now = textNow(stationFolder, number, textFile, result); now != TextWait::GivenUp)
+        return now;
     if (waitingNumber_ != number) {
         waitingNumber_ = number;
         waitingSinceMs_ = nowMs;
@@ -298,9 +326,56 @@ TickResult ServerCycle::tick(const QString& stationFolder, const TickInputs& inp
             return result;
         }
     }
-    if (record)
+    if (record) {
         handleRecord(stationFolder, *record, inputs, current, result);
+    } else if (printingSkipped_ && !skipped_.isEmpty()) {
+        if (const std::optional<DirectoryRecord> skipped = nextSkippedRecord(stationFolder, result))
+            handleRecord(stationFolder, *skipped, inputs, current, result, JobSource::Skipped);
+    }
     return result;
+}
+
+std::optional<DirectoryRecord> ServerCycle::nextSkippedRecord(const QString& stationFolder,
+                                                              TickResult& result) {
+    MessageDirectory directory(stationFolder);
+    const qint64 whole = directory.opened() ? directory.wholeRecords() : 0;
+    if (whole == 0)
+        return std::nullopt;
+    const Result<DirectoryRecord> newest = directory.record(whole);
+    if (!newest) {
+        result.problem = newest.errorMessage();
+        return std::nullopt;
+    }
+    SkippedRange& range = skipped_.first();
+    // Found again by number, as the cycle's own place is, when NODARIA rewrote the directory.
+    const Result<Place> place =
+        findPlace(directory, range.afterPosition, range.afterNumber, newest.value().number);
+    if (!place) {
+        result.problem = place.errorMessage();
+        return std::nullopt;
+    }
+    const Result<DirectoryRecord> next = place.value().position < whole
+                                             ? directory.record(place.value().position + 1)
+                                             : Result<DirectoryRecord>(Failure{});
+    if (!next && !next.errorMessage().isEmpty()) {
+        result.problem = next.errorMessage();
+        return std::nullopt;
+    }
+    if (!next || next.value().number > range.lastNumber) {
+        skipped_.removeFirst();
+        return std::nullopt;
+    }
+    range.afterPosition = place.value().position + 1;
+    range.afterNumber = next.value().number;
+    range.firstNumber = range.afterNumber + 1; // NODARIA numbers its messages one after another
+    if (--range.count <= 0 || range.afterNumber >= range.lastNumber)
+        skipped_.removeFirst();
+    return next.value();
+}
+
+QList<SkippedRange> ServerCycle::dismissSkipped() {
+    printingSkipped_ = false;
+    return std::exchange(skipped_, {});
 }
 
 std::optional<DirectoryRecord> ServerCycle::nextRecord(const QString& stationFolder, TickResult& result) {
@@ -337,7 +412,9 @@ std::optional<DirectoryRecord> ServerCycle::nextRecord(const QString& stationFol
 }
 
 void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryRecord& record,
-                               const TickInputs& inputs, CurrentMessage& current, TickResult& result) {
+                               const TickInputs& inputs, CurrentMessage& current, TickResult& result,
+                               JobSource source) {
+    const bool skippedRecord = source == JobSource::Skipped;
     result.examined = ExaminedRecord{record.number, record.sender, record.destination, record.title};
 
     const QString sender = cleanField(record.sender);
@@ -346,26 +423,36 @@ void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryReco
     const bool ownSkipped = !inputs.printOwn && inputs.callsign.toUpper() == sender.toUpper();
     if (route == Route::None || ownSkipped) {
         result.decision = route == Route::None ? Decision::ShownOnly : Decision::OwnSkipped;
-        markExamined(record);
+        if (!skippedRecord)
+            markExamined(record);
         return;
     }
     QString textFile;
-    const TextWait text = waitForText(stationFolder, record.number, inputs.nowMs, textFile, result);
+    // An old message's text is there or not; the retry list looks for a missing one.
+    const TextWait text = skippedRecord
+                              ? textNow(stationFolder, record.number, textFile, result)
+                              : waitForText(stationFolder, record.number, inputs.nowMs, textFile, result);
     if (text == TextWait::Waiting)
         return;
-    markExamined(record);
+    if (!skippedRecord)
+        markExamined(record);
     if (text == TextWait::Refused) {
         result.decision = Decision::TextRefused;
         return;
     }
     if (text == TextWait::GivenUp) {
+        if (!result.problem)
+            result.problem =
+                QStringLiteral("Testo del messaggio %1 non trovato: lo cerco ancora per %2 minuti")
+                    .arg(record.number)
+                    .arg(RetryList::retryWindowMs / 60000);
         result.decision = Decision::TextGivenUp;
         retries_.add(record, route, RetryReason::TextMissing, inputs.nowMs);
         return;
     }
     result.decision = Decision::Printing;
-    handOver({record, route, RetryReason::JobFailed, 0, 0, 0, QString(), 0}, JobSource::NewRecord, textFile,
-             inputs, current, result);
+    handOver({record, route, RetryReason::JobFailed, 0, 0, 0, QString(), 0}, source, textFile, inputs,
+             current, result);
 }
 
 void ServerCycle::handOver(const RetryEntry& job, JobSource source, const QString& textFile,
@@ -381,6 +468,7 @@ void ServerCycle::handOver(const RetryEntry& job, JobSource source, const QStrin
     result.route = job.route;
     result.source = source;
     result.openPreview = inputs.preview && hasPreview(job.route, edition_);
+    result.fromLastRun = lastRunNewest_ && record.number <= *lastRunNewest_;
     handedOver_ = job;
     handedSource_ = source;
 }

@@ -38,7 +38,8 @@ struct ExaminedRecord {
 enum class JobSource {
     NewRecord, // the record examined
     Retry,     // a job that failed before
-    LateText   // a message given up for its text, whose text has now come
+    LateText,  // a message given up for its text, whose text has now come
+    Skipped    // a message that arrived while TABLINO was closed, printed at the operator's word
 };
 
 // What became of the record a tick examined.
@@ -84,6 +85,8 @@ struct StartReport {
     qint32 resumedAfter = 0; // the number the place was found after, when rewritten
 };
 
+// "3 messaggi arrivati mentre TABLINO era chiuso (n. 120-122)", for skipped ranges.
+QString skippedText(const QList<SkippedRange>& skipped);
 // What the status line says at start-up; empty when there is nothing to say.
 QString startReportText(const StartReport& report, const CycleStart& how);
 
@@ -97,6 +100,9 @@ struct TickResult {
     Decision decision = Decision::Pending;
     bool openPreview = false;       // "Anteprima" ticked and the edition has that preview
     std::optional<QString> problem; // for the status line
+    // The job's message was in the directory, past the saved place, when this run started: a run cut
+    // after printing it and before keeping its state may have printed it already.
+    bool fromLastRun = false;
 };
 
 // The 5-second cycle over NODARIA's directory: at most one new record per tick, in order.
@@ -111,6 +117,8 @@ struct TickResult {
 // A message whose job fails, or whose text is given up, goes into a retry list; a tick hands over a
 // retry that is due instead of the next record, but never on two ticks running while records wait.
 // After each job the caller reports its outcome (jobDone) and then keeps state() in the state file.
+// The messages a plain start skips are kept as skipped ranges, printed one per tick while no new
+// record waits once the operator asks (or a later start resumes), or dismissed.
 class ServerCycle {
   public:
     static constexpr qint64 textWaitMs = 30000;
@@ -135,14 +143,22 @@ class ServerCycle {
     }
     CycleState state() const;
     const RetryList& retries() const { return retries_; }
+    const QList<SkippedRange>& skipped() const { return skipped_; }
+    bool printingSkipped() const { return printingSkipped_; }
+    void printSkipped() { printingSkipped_ = true; }
+    // The skipped ranges dropped, returned for their last word.
+    QList<SkippedRange> dismissSkipped();
     qint64 lastExamined() const;
 
   private:
     // Reads the directory's state into `result` and the next record to examine, if there is one.
     std::optional<DirectoryRecord> nextRecord(const QString& stationFolder, TickResult& result);
-    // Decides the examined record's route and, for a message to print, fills the Current message.
+    // Decides the examined record's route and, for a message to print, fills the Current message. A
+    // skipped record leaves the cycle's own place alone and does not wait for its text.
     void handleRecord(const QString& stationFolder, const DirectoryRecord& record, const TickInputs& inputs,
-                      CurrentMessage& current, TickResult& result);
+                      CurrentMessage& current, TickResult& result, JobSource source = JobSource::NewRecord);
+    // The next record of the first skipped range, moving past it; none when the range is over.
+    std::optional<DirectoryRecord> nextSkippedRecord(const QString& stationFolder, TickResult& result);
     // Checks that the last examined record is where the cycle left it and, when not, finds its place
     // again by number; true when it had to. `newestNumber` is that of the last whole record, as read.
     bool resynchronise(MessageDirectory& directory, qint32 newestNumber, TickResult& result);
@@ -162,6 +178,9 @@ class ServerCycle {
                                    qint32 newestNumber);
     Route routeFor(const QString& destination, const TickInputs& inputs) const;
     enum class TextWait { Ready, Waiting, GivenUp, Refused };
+    // Whether message `number`'s text is there now (Ready, Refused, or GivenUp when missing).
+    static TextWait textNow(const QString& stationFolder, qint32 number, QString& textFile,
+                            TickResult& result);
     // Whether to go on with a message whose text is wanted: when Ready, textFile is the host file
     // found; otherwise fills problem.
     TextWait waitForText(const QString& stationFolder, qint32 number, qint64 nowMs, QString& textFile,
@@ -184,6 +203,10 @@ class ServerCycle {
     JobSource handedSource_ = JobSource::NewRecord;
     bool lastTickRetried_ = false;
     QList<RetryEntry> abandoned_;
+    QList<SkippedRange> skipped_;
+    bool printingSkipped_ = false;
+    // The number of the directory's last record at a start from a saved state.
+    std::optional<qint32> lastRunNewest_;
 };
 
 } // namespace tablino

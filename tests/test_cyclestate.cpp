@@ -10,7 +10,11 @@ using namespace tablino;
 namespace {
 
 CycleState hostileState() {
-    CycleState state{4711, 120, {}, {}};
+    CycleState state;
+    state.position = 4711;
+    state.lastNumber = 120;
+    state.skipped << SkippedRange{3, 7, 8, 11, 4} << SkippedRange{40, 90, 91, 91, 1};
+    state.keptAtMs = 1798150000123;
     const QString nul(1, QChar(0));
     state.retries << RetryEntry{{121, QStringLiteral("PROCIV") + nul, QStringLiteral("ITA"),
                                  QStringLiteral("IW1 QXY"), QStringLiteral("a=b %41 riga\r\nriga\tè")},
@@ -86,6 +90,17 @@ void compareStates(const CycleState& actual, const CycleState& expected) {
         QCOMPARE(a.jobId, e.jobId);
         QCOMPARE(a.reprint, e.reprint);
     }
+    QCOMPARE(actual.skipped.size(), expected.skipped.size());
+    for (qsizetype i = 0; i < actual.skipped.size(); ++i) {
+        const SkippedRange& a = actual.skipped.at(i);
+        const SkippedRange& e = expected.skipped.at(i);
+        QCOMPARE(a.afterPosition, e.afterPosition);
+        QCOMPARE(a.afterNumber, e.afterNumber);
+        QCOMPARE(a.firstNumber, e.firstNumber);
+        QCOMPARE(a.lastNumber, e.lastNumber);
+        QCOMPARE(a.count, e.count);
+    }
+    QCOMPARE(actual.keptAtMs, expected.keptAtMs);
 }
 
 TickInputs plainInputs() {
@@ -117,7 +132,7 @@ class TestCycleState : public QObject {
         const QByteArray bytes = formatState(hostileState());
         QVERIFY(bytes.startsWith(
             "TABLINO stato 1\nposizione 4711\nultimo 120\nriprova 121 prociv fallito =IW1%20QXY"));
-        QCOMPARE(bytes.count('\n'), 9);
+        QCOMPARE(bytes.count('\n'), 12);
         const Result<CycleState> parsed = parseState(bytes);
         QVERIFY2(parsed.ok(), qPrintable(parsed.errorMessage()));
         compareStates(parsed.value(), hostileState());
@@ -195,9 +210,8 @@ class TestCycleState : public QObject {
         QTest::newRow("resume")
             << true << QList<qint32>{11, 12, 13}
             << "Ripresa: 3 messaggi arrivati mentre TABLINO era chiuso (n. 11-13), uno per ciclo";
-        QTest::newRow("no resume") << false << QList<qint32>{}
-                                   << "3 messaggi arrivati mentre TABLINO era chiuso (n. 11-13): avviare con "
-                                      "--riprendi per stamparli";
+        // Offered in the window, not advised here.
+        QTest::newRow("no resume") << false << QList<qint32>{} << QString();
     }
     void recordsArrivedWhileClosed() {
         QFETCH(bool, resume);
@@ -220,6 +234,59 @@ class TestCycleState : public QObject {
         QVERIFY(!report.value().rewritten);
         QCOMPARE(startReportText(report.value(), how), status);
         QCOMPARE(handed(after, station.folder(), 5), printed);
+    }
+
+    // What a plain start skips stays printable: printed at the operator's word after the new messages,
+    // by a later resume, or dropped when dismissed; never lost to the state file in between.
+    void skippedMessagesStayPrintable_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QList<qint32>>("printed");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Stampa") << "print" << QList<qint32>{11, 12, 13} << QString();
+        QTest::newRow("a later resume")
+            << "resume" << QList<qint32>{11, 12, 13}
+            << "Ripresa: nessun messaggio arrivato mentre TABLINO era chiuso; poi i saltati a un avvio "
+               "precedente: 3 messaggi arrivati mentre TABLINO era chiuso (n. 11-13)";
+        QTest::newRow("Ignora") << "dismiss" << QList<qint32>{}
+                                << "Ripresa: nessun messaggio arrivato mentre TABLINO era chiuso";
+    }
+    void skippedMessagesStayPrintable() {
+        QFETCH(QString, then);
+        QFETCH(QList<qint32>, printed);
+        QFETCH(QString, status);
+        StationFixture station;
+        for (int i = 0; i < 10; ++i)
+            station.append(QStringLiteral("ALL"));
+        ServerCycle before(Edition::Main);
+        QVERIFY(before.start(station.folder()).ok());
+        const CycleState saved = before.state();
+        for (int i = 0; i < 3; ++i)
+            station.append(QStringLiteral("ALL"));
+
+        ServerCycle plain(Edition::Main);
+        QVERIFY(plain.start(station.folder(), {saved, false, 0}).ok());
+        QCOMPARE(skippedText(plain.skipped()),
+                 QStringLiteral("3 messaggi arrivati mentre TABLINO era chiuso (n. 11-13)"));
+        QCOMPARE(handed(plain, station.folder(), 2), QList<qint32>{});
+        station.append(QStringLiteral("ALL"));
+        QCOMPARE(handed(plain, station.folder(), 2), QList<qint32>{14});
+        if (then == QLatin1String("print")) {
+            plain.printSkipped();
+            station.append(QStringLiteral("ALL"));
+            // The new message first, then the skipped ones, one per tick, each once.
+            QCOMPARE(handed(plain, station.folder(), 6), QList<qint32>({15, 11, 12, 13}));
+            QVERIFY(plain.skipped().isEmpty());
+            return;
+        }
+        if (then == QLatin1String("dismiss"))
+            QCOMPARE(plain.dismissSkipped().size(), 1);
+        const CycleState kept = parseState(formatState(plain.state())).value();
+        ServerCycle resumed(Edition::Main);
+        const CycleStart how{kept, true, 0};
+        const Result<StartReport> report = resumed.start(station.folder(), how);
+        QVERIFY(report.ok());
+        QCOMPARE(startReportText(report.value(), how), status);
+        QCOMPARE(handed(resumed, station.folder(), 5), printed);
     }
 
     // A directory purged or rewritten while the program was closed: the place is found by number.

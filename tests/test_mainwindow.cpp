@@ -187,11 +187,14 @@ class TestMainWindow : public QObject {
     void tabOrder() {
         MainWindow& form = open();
         const QList<QWidget*> expected = {
-            control<QLineEdit>(form, "destinationsEdit"),   control<QPushButton>(form, "finishButton"),
-            control<QPushButton>(form, "settingsButton"),   control<QLineEdit>(form, "headerLinesEdit"),
+            control<QLineEdit>(form, "destinationsEdit"), control<QPushButton>(form, "finishButton"),
+            control<QPushButton>(form, "settingsButton"), control<QLineEdit>(form, "headerLinesEdit"),
             control<QPushButton>(form, "startPauseButton"), control<QPushButton>(form, "reprintButton"),
-            control<QLineEdit>(form, "leftMarginEdit"),     control<QCheckBox>(form, "previewCheck"),
-            control<QCheckBox>(form, "printOwnCheck")};
+            control<QLineEdit>(form, "leftMarginEdit"), control<QCheckBox>(form, "previewCheck"),
+            control<QCheckBox>(form, "printOwnCheck"),
+            // Reached only while the bar of skipped messages shows.
+            control<QPushButton>(form, "printSkippedButton"),
+            control<QPushButton>(form, "dismissSkippedButton")};
         QCOMPARE(tabOrderFrom(control<QLineEdit>(form, "destinationsEdit")), expected);
     }
 
@@ -714,6 +717,58 @@ class TestMainWindow : public QObject {
         QVERIFY(savedState().contains("posizione 3\nultimo 3\n"));
     }
 
+    // A plain start offers what arrived while TABLINO was closed in a bar under the status line,
+    // asks nothing and stops nothing: new messages print meanwhile; "Stampa" prints the skipped ones
+    // after them, "Ignora" drops them with a line in the log.
+    void skippedMessagesAreOffered_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("Stampa") << "printSkippedButton"
+                                << QStringList{"00000002-TESTO.pdf", "00000003-TESTO.pdf",
+                                               "00000004-TESTO.pdf"};
+        QTest::newRow("Ignora") << "dismissSkippedButton" << QStringList{"00000004-TESTO.pdf"};
+    }
+    void skippedMessagesAreOffered() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, printed);
+        fixture_->append(QStringLiteral("ALL"));
+        CycleState state;
+        state.position = 1;
+        state.lastNumber = 1;
+        QVERIFY(saveState(fixture_->folder(), state));
+        fixture_->append(QStringLiteral("ALL"));
+        fixture_->append(QStringLiteral("ALL"));
+        MainWindow& form = open();
+        form.show();
+        const int closedHeight = form.height();
+        auto* bar = form.findChild<QWidget*>(QStringLiteral("skippedMessagesBar"));
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(control<QLabel>(form, "skippedMessagesLabel")->text(),
+                 QStringLiteral("2 messaggi arrivati mentre TABLINO era chiuso (n. 2-3)"));
+        QVERIFY(bar->geometry().bottom() < form.height());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        fixture_->append(QStringLiteral("ALL"));
+        for (int tick = 0; tick < 2; ++tick)
+            form.runCycle();
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList{"00000004-TESTO.pdf"});
+        QVERIFY(bar->isVisible());
+        control<QPushButton>(form, qPrintable(button))->click();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(form.height() < closedHeight);
+        for (int tick = 0; tick < 3; ++tick)
+            form.runCycle();
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()), printed);
+        if (printed.size() == 1) {
+            QVERIFY2(logText(fixture_->folder()).contains("non stampati, per scelta: 2 messaggi"),
+                     logText(fixture_->folder()).constData());
+            QTRY_VERIFY(form.stateWritten());
+            QVERIFY(!savedState().contains("saltati"));
+        } else {
+            QCOMPARE(logOutcomes(fixture_->folder(), 2), QStringList{"stampato"});
+        }
+    }
+
     // A PDF of the message that is not whole, or older than the state the run kept, was not this
     // job's: the message is printed.
     void resumePrintsWhatWasNotWholeBefore_data() {
@@ -817,13 +872,16 @@ class TestMainWindow : public QObject {
         for (int i = 0; i < 3; ++i)
             fixture_->append(QStringLiteral("ALL"));
         MainWindow& form = open();
-        QCOMPARE(statusText(form),
-                 QStringLiteral("3 messaggi arrivati mentre TABLINO era chiuso (n. 1-3): avviare "
-                                "con --riprendi per stamparli"));
+        // Offered in the bar, not advised in the status line.
+        QCOMPARE(statusText(form), QString());
+        QCOMPARE(control<QLabel>(form, "skippedMessagesLabel")->text(),
+                 QStringLiteral("3 messaggi arrivati mentre TABLINO era chiuso (n. 1-3)"));
         control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
         form.runCycle();
         QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
+        QTRY_VERIFY(form.stateWritten());
         QVERIFY(savedState().contains("posizione 3\n"));
+        QVERIFY(savedState().contains("saltati 0 0 1 3 3\n"));
     }
 
     // A failed job says it will be tried again, and the state file keeps it for a later run.

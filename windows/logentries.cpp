@@ -215,6 +215,8 @@ QString jobEvent(JobSource source) {
         return QStringLiteral("nuovo tentativo");
     case JobSource::LateText:
         return QStringLiteral("testo in ritardo");
+    case JobSource::Skipped:
+        return QStringLiteral("arrivato a TABLINO chiuso");
     case JobSource::NewRecord:
         break;
     }

@@ -4,6 +4,7 @@
 #include "logentries.h"
 #include "printerhealth.h"
 #include "settingsdialog.h"
+#include "skippedmessagesbar.h"
 #include "station.h"
 #include "station/cyclestate.h"
 #include "station/messagedirectory.h"
@@ -93,6 +94,8 @@ QString sourcePrefix(JobSource source) {
         return QStringLiteral("Nuovo tentativo: ");
     case JobSource::LateText:
         return QStringLiteral("Testo arrivato in ritardo: ");
+    case JobSource::Skipped:
+        return QStringLiteral("Arrivato a TABLINO chiuso: ");
     case JobSource::NewRecord:
         break;
     }
@@ -110,7 +113,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , printerHealth_(new PrinterHealth(spooler_, this))
     , jobFollower_(new JobFollower(
           spooler_, [this] { return nowMs_(); }, this))
-    , stateWriter_(new StateWriter(station.folder, this)) {
+    , stateWriter_(new StateWriter(station.folder, this))
+    , skippedBar_(new SkippedMessagesBar(this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
     createControls(this, controls_, labels);
@@ -129,10 +133,13 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     connect(jobFollower_, &JobFollower::news, this, &MainWindow::showFollowedJob);
     connect(jobFollower_, &JobFollower::settled, this, &MainWindow::takeSettled);
     connect(stateWriter_, &StateWriter::failed, this, &MainWindow::stateNotWritten);
+    connect(skippedBar_, &SkippedMessagesBar::printAsked, this, &MainWindow::printSkipped);
+    connect(skippedBar_, &SkippedMessagesBar::dismissAsked, this, &MainWindow::dismissSkipped);
 
     setTabChain({controls_.destinationsEdit, controls_.finishButton, controls_.settingsButton,
                  controls_.headerLinesEdit, controls_.startPauseButton, controls_.reprintButton,
-                 controls_.leftMarginEdit, controls_.previewCheck, controls_.printOwnCheck});
+                 controls_.leftMarginEdit, controls_.previewCheck, controls_.printOwnCheck,
+                 skippedBar_->printButton(), skippedBar_->dismissButton()});
     controls_.destinationsEdit->setFocus();
 
     clock_.start();
@@ -140,8 +147,7 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
 }
 
 void MainWindow::startUp(const StartOptions& options) {
-    // However thick the frame, the inside keeps the status line in view.
-    placeInTwips(this, 200, 200, windowWidth, windowHeight);
+    placeChildInTwips(skippedBar_, 120, windowHeight - 60, 7695, 375);
     QStringList problems;
     const Result<Settings> loaded = loadAtStartup(station_.folder, station_.edition);
     if (loaded)
@@ -170,6 +176,10 @@ void MainWindow::startUp(const StartOptions& options) {
         problems << saved.errorMessage() + QStringLiteral(": parto dai messaggi nuovi");
     if (const QString started = startCycle(); !started.isEmpty())
         problems << started;
+    offerSkipped();
+    // However thick the frame, the inside keeps the status line, and the bar under it, in view.
+    placeInTwips(this, 200, 200, windowWidth,
+                 windowHeight + (skippedBar_->isHidden() ? 0 : SkippedMessagesBar::heightTwips));
     if (!cycleStarted_)
         problems.last() += QStringLiteral(": riprovo al prossimo ciclo");
     if (const QString printer = station_.printTarget.systemPrinterProblem(); !printer.isEmpty())
@@ -195,12 +205,14 @@ void MainWindow::runCycle() {
         showStatus(cycleStarted_ && started.isEmpty()
                        ? QStringLiteral("Directory dei messaggi letta: il server parte da qui")
                        : started);
+        offerSkipped();
         return endPrinting(cycleRunning_);
     }
     const TickInputs inputs{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
                             controls_.printOwnCheck->isChecked(), station_.settings.callsign, nowMs_()};
     const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
     showTick(result);
+    offerSkipped();
     const Status abandonedLogged = logAbandoned();
     if (printedBeforeInterruption(result))
         return endPrinting(cycleRunning_);
@@ -262,7 +274,7 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
 }
 
 bool MainWindow::printedBeforeInterruption(const TickResult& result) {
-    if (!printedCheckSince_ || result.route == Route::None)
+    if (!printedCheckSince_ || !result.fromLastRun || result.route == Route::None)
         return false;
     const CurrentMessage& message = station_.current;
     const QString printer = station_.printTarget.printerName();
@@ -272,10 +284,8 @@ bool MainWindow::printedBeforeInterruption(const TickResult& result) {
     if (printer.isEmpty()) {
         const std::optional<QString> file = station_.printTarget.pdfPrintedSince(
             message.number, jobKindFor(result.route), *printedCheckSince_);
-        if (!file) {
-            printedCheckSince_.reset();
+        if (!file)
             return false;
-        }
         cycle_.jobDone(JobOutcome::Printed, nowMs_());
         where = *file;
         outcome = QStringLiteral("già stampato prima dell'interruzione");
@@ -351,10 +361,6 @@ void MainWindow::settleUncertainJob() {
 void MainWindow::takeSettled(const RetryEntry& job, bool taken, int jobId) {
     if (!cycle_.settleUncertain(job.record.number, job.jobId, taken, nowMs_()))
         return;
-    // A job looked for after an interruption and not found: the jobs after it were not printed either.
-    if (!taken && printedCheckSince_ && job.jobId == 0 &&
-        job.handedOverAt == printedCheckSince_->toSecsSinceEpoch())
-        printedCheckSince_.reset();
     const qint32 number = job.record.number;
     QString said;
     if (taken) {
@@ -406,6 +412,38 @@ QString MainWindow::startCycle() {
                                 : QStringLiteral("rimossi %1 file .part di stampe interrotte").arg(removed));
     keepState();
     return status.join(QStringLiteral("; "));
+}
+
+void MainWindow::offerSkipped() {
+    const bool wasShown = !skippedBar_->isHidden();
+    skippedBar_->offer(cycle_.printingSkipped() ? QList<SkippedRange>() : cycle_.skipped());
+    const bool shown = !skippedBar_->isHidden();
+    // Before the window shows, its placement makes room for the bar.
+    if (shown == wasShown || !isVisible())
+        return;
+    const int grows = twipsToPixels(this, SkippedMessagesBar::heightTwips) * (shown ? 1 : -1);
+    setMinimumHeight(minimumHeight() + grows);
+    resize(width(), height() + grows);
+}
+
+void MainWindow::printSkipped() {
+    const QString skipped = skippedText(cycle_.skipped());
+    cycle_.printSkipped();
+    offerSkipped();
+    showStatus(QStringLiteral("Stampo %1, uno per ciclo, dopo i messaggi nuovi").arg(skipped));
+}
+
+void MainWindow::dismissSkipped() {
+    const QString skipped = skippedText(cycle_.dismissSkipped());
+    LogEntry entry;
+    entry.when = QDateTime::currentDateTime();
+    entry.event = QStringLiteral("ignorati");
+    entry.outcome = QStringLiteral("non stampati, per scelta: ") + skipped;
+    const Status logged = appendToLog(station_.folder, entry);
+    keepState();
+    offerSkipped();
+    const QString said = QStringLiteral("Non stampo %1").arg(skipped);
+    showStatus(logged ? said : said + QStringLiteral("; ") + logged.errorMessage());
 }
 
 void MainWindow::keepState() {

@@ -27,6 +27,8 @@ class QTimer;
 
 namespace tablino {
 
+class SkippedMessagesBar;
+
 class PrinterHealth;
 struct Station;
 enum class WatchOccasion;
@@ -97,6 +99,10 @@ class MainWindow : public QWidget {
     // Has the state file written, off this thread, when the cycle's state has changed since.
     void keepState();
     void stateNotWritten(const QString& reason);
+    // The bar offering what a plain start skipped, shown while there is something to offer.
+    void offerSkipped();
+    void printSkipped();
+    void dismissSkipped();
     void showTick(const TickResult& result);
     void showPrinted();
     void showStatus(const QString& text);
@@ -145,6 +151,7 @@ class MainWindow : public QWidget {
     PrinterHealth* const printerHealth_;
     JobFollower* const jobFollower_;
     StateWriter* const stateWriter_;
+    SkippedMessagesBar* const skippedBar_;
     // The printer-selection dialog starts from the last choice; made when it first opens, since a
     // printer object asks the print service for its default.
     std::unique_ptr<QPrinter> printerChoice_;
