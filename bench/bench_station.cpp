@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <map>
@@ -128,6 +129,7 @@ class MailStation {
             if (!file.open(QIODevice::WriteOnly) || file.write("riga\r\n") != 6)
                 qFatal("cannot write a text");
         }
+        QThread::sleep(3); // unchanged for a few seconds, as between two messages
     }
     static const MailStation& instance() {
         static const MailStation station;
@@ -145,6 +147,65 @@ class MailStation {
     }
     QTemporaryDir dir_;
 };
+
+// A mail folder of `count` texts and a cycle whose retry list waits for 17 texts that are not there:
+// every tick looks for each of them.
+class WaitingStation {
+  public:
+    static constexpr int waiting = 17;
+    explicit WaitingStation(qint32 count) {
+        QDir(dir_.path()).mkpath(QStringLiteral("mail"));
+        QDir(dir_.path()).mkpath(QStringLiteral("system"));
+        for (qint32 number = 1; number <= count; ++number) {
+            QFile file(dir_.filePath(QStringLiteral("mail/%1.MES").arg(number, 8, 10, QLatin1Char('0'))));
+            if (!file.open(QIODevice::WriteOnly) || file.write("riga\r\n") != 6)
+                qFatal("cannot write a text");
+        }
+        QFile directory(dir_.filePath(QStringLiteral("system/nodaria.dms")));
+        if (!directory.open(QIODevice::WriteOnly) || directory.write(records(1, 1)) != recordLength)
+            qFatal("cannot write the directory");
+        saved_.position = 1;
+        saved_.lastNumber = 1;
+        // As a station's mail folder is between two messages: unchanged for a few seconds.
+        QThread::sleep(3);
+        for (qint32 number = count + 1; number <= count + waiting; ++number)
+            saved_.retries << RetryEntry{{number, "PROCIV", "ITA", "IW1QXY", "Atteso"},
+                                         Route::Prociv,
+                                         RetryReason::TextMissing,
+                                         0,
+                                         0,
+                                         0,
+                                         QString(),
+                                         0};
+    }
+    static const WaitingStation& ofSize(qint32 count) {
+        static std::map<qint32, std::unique_ptr<WaitingStation>> stations;
+        std::unique_ptr<WaitingStation>& station = stations[count];
+        if (!station)
+            station = std::make_unique<WaitingStation>(count);
+        return *station;
+    }
+    QString folder() const { return dir_.path(); }
+    const CycleState& saved() const { return saved_; }
+
+  private:
+    QTemporaryDir dir_;
+    CycleState saved_;
+};
+
+void tickWithWaitingTexts(benchmark::State& state) {
+    const WaitingStation& station = WaitingStation::ofSize(static_cast<qint32>(state.range(0)));
+    ServerCycle cycle(Edition::Main);
+    if (!cycle.start(station.folder(), {station.saved(), true, 0}))
+        qFatal("start failed");
+    const TickInputs inputs = quietInputs();
+    CurrentMessage current;
+    for (auto _ : state) {
+        const TickResult result = cycle.tick(station.folder(), inputs, current);
+        if (result.route != Route::None || cycle.retries().entries().size() != WaitingStation::waiting)
+            qFatal("a waiting text was found");
+    }
+}
 
 void textLookUp(benchmark::State& state) {
     const MailStation& station = MailStation::instance();
@@ -236,6 +297,12 @@ BENCHMARK(textLookUp)
     ->Arg(MailStation::oddCase)
     ->Arg(99999)
     ->Unit(benchmark::kMicrosecond);
+// 17 texts awaited, in NODARIA's largest mail folder and in one three times as large.
+BENCHMARK(tickWithWaitingTexts)
+    ->ArgName("texts")
+    ->Arg(fullMailFolder)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(plainRead)->Arg(fullMailFolder)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(reprintScan)->Apply(scanCases)->Unit(benchmark::kMillisecond);
 

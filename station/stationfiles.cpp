@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,8 +48,81 @@ QStringList otherLikelySpellings(const QString& name) {
     return spellings;
 }
 
-// The likely spellings cost a few file look-ups; only when all miss is the folder read, once, in the
-// disk's own order, up to the first entry that matches.
+// A folder's names by their ASCII lower case, as read at one moment, with what the folder was then.
+struct FolderListing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    QHash<QByteArray, QByteArray> byLowerCase;
+};
+
+bool sameFolder(const FolderListing& listing, const struct stat& now) {
+    return listing.device == now.st_dev && listing.inode == now.st_ino &&
+           listing.modified.tv_sec == now.st_mtim.tv_sec && listing.modified.tv_nsec == now.st_mtim.tv_nsec;
+}
+
+// Read with the system's own calls: for a full mail folder QDirIterator's per-entry objects cost
+// twice the reading itself. NODARIA's names are ASCII, so ASCII letter case is the case.
+std::optional<FolderListing> readListing(const QByteArray& folder, const struct stat& before) {
+    DIR* entries = ::opendir(folder.constData());
+    if (!entries)
+        return std::nullopt;
+    FolderListing listing{before.st_dev, before.st_ino, before.st_mtim, {}};
+    while (const dirent* entry = ::readdir(entries))
+        listing.byLowerCase.insert(QByteArray(entry->d_name).toLower(), QByteArray(entry->d_name));
+    ::closedir(entries);
+    return listing;
+}
+
+// The folder read up to the first entry that matches, in the disk's own order.
+std::optional<QString> scannedEntry(const QByteArray& folder, const QByteArray& name) {
+    DIR* entries = ::opendir(folder.constData());
+    if (!entries)
+        return std::nullopt;
+    std::optional<QString> found;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (::strcasecmp(entry->d_name, name.constData()) == 0) {
+            found = QFile::decodeName(entry->d_name);
+            break;
+        }
+    }
+    ::closedir(entries);
+    return found;
+}
+
+// A name missing as spelled is looked for in the folder's listing, kept until the folder changes:
+// the retries waiting for their texts then cost a stat each, not a read of the whole mail folder.
+// A folder changed within the last two seconds is only scanned, since a change made within the same
+// tick of the file system's clock would leave its time as the listing knew it.
+std::optional<QString> listedEntry(const QString& folder, const QString& name) {
+    static QMutex guard;
+    static QHash<QByteArray, FolderListing> listings;
+    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray spelled = QFile::encodeName(name);
+    struct stat now {};
+    if (::stat(path.constData(), &now) != 0)
+        return std::nullopt;
+    const QMutexLocker locked(&guard);
+    auto kept = listings.find(path);
+    if (kept == listings.end() || !sameFolder(*kept, now)) {
+        if (kept != listings.end())
+            listings.erase(kept);
+        if (now.st_mtim.tv_sec + 2 >= ::time(nullptr))
+            return scannedEntry(path, spelled);
+        std::optional<FolderListing> read = readListing(path, now);
+        if (!read)
+            return std::nullopt;
+        if (listings.size() >= 16)
+            listings.clear(); // only a few folders are ever asked: the mail folder and its parents
+        kept = listings.insert(path, std::move(*read));
+    }
+    const auto found = kept->byLowerCase.constFind(spelled.toLower());
+    if (found == kept->byLowerCase.constEnd())
+        return std::nullopt;
+    return QFile::decodeName(*found);
+}
+
+// The likely spellings cost a few file look-ups; only when all miss is the folder's listing asked.
 QString matchingEntry(const QString& folder, const QString& name) {
     const QDir dir(folder);
     if (QFileInfo::exists(dir.filePath(name)))
@@ -55,21 +131,7 @@ QString matchingEntry(const QString& folder, const QString& name) {
         if (QFileInfo::exists(dir.filePath(spelling)))
             return spelling;
     }
-    // Read with the system's own calls: for a full mail folder QDirIterator's per-entry objects
-    // cost twice the reading itself. NODARIA's names are ASCII, so ASCII letter case is the case.
-    DIR* entries = ::opendir(QFile::encodeName(folder).constData());
-    if (!entries)
-        return name;
-    const QByteArray wanted = QFile::encodeName(name);
-    QString found = name;
-    while (const dirent* entry = ::readdir(entries)) {
-        if (::strcasecmp(entry->d_name, wanted.constData()) == 0) {
-            found = QFile::decodeName(entry->d_name);
-            break;
-        }
-    }
-    ::closedir(entries);
-    return found;
+    return listedEntry(folder, name).value_or(name);
 }
 
 QString textName(const QString& textPath) {

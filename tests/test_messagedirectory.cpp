@@ -12,6 +12,7 @@
 #include <atomic>
 #include <thread>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -396,6 +397,29 @@ class TestMessageDirectory : public QObject {
         // Both names were met, or the race was never run.
         QVERIFY2(read > 0 && refused > 0,
                  qPrintable(QStringLiteral("%1 read, %2 refused").arg(read).arg(refused)));
+    }
+
+    // The mail folder's listing is kept while the folder stays as it was: a text spelled in a way no
+    // likely spelling gives is found once it comes, and not after it goes.
+    void awaitedTextIsFoundWhenItComes() {
+        StationFixture station;
+        station.writeFile(QStringLiteral("mail/00000001.MES"), "riga\r\n");
+        const QString mail = station.folder() + QStringLiteral("/mail");
+        const auto settle = [&] {
+            // Unchanged for a minute, as far as its time says: its listing is kept.
+            const timespec aMinuteAgo{::time(nullptr) - 60, 0};
+            const timespec times[2] = {aMinuteAgo, aMinuteAgo};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(mail).constData(), times, 0), 0);
+        };
+        settle();
+        QVERIFY(!messageTextFile(station.folder(), 5));
+        station.writeFile(QStringLiteral("mail/00000005.mEs"), "riga\r\n");
+        QCOMPARE(messageTextFile(station.folder(), 5),
+                 std::optional<QString>(mail + QStringLiteral("/00000005.mEs")));
+        settle();
+        QVERIFY(messageTextFile(station.folder(), 5));
+        QVERIFY(QFile::remove(mail + QStringLiteral("/00000005.mEs")));
+        QVERIFY(!messageTextFile(station.folder(), 5));
     }
 
     void linkWithinTheStationIsRead() {

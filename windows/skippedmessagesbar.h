@@ -18,7 +18,7 @@ class SkippedMessagesBar : public QWidget {
 
   public:
     // Its height in twips, by which the main window grows while it shows.
-    static constexpr int heightTwips = 480;
+    static constexpr int heightTwips = 600;
 
     explicit SkippedMessagesBar(QWidget* parent);
     // Shown with `skipped` when there are any, hidden otherwise.
