@@ -1,5 +1,7 @@
 #include "pagerender.h"
 
+#include "pngfile.h"
+
 #include "plainlisting.h"
 #include "previewimage.h"
 #include "printjob.h"
@@ -10,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <functional>
@@ -87,14 +88,6 @@ QImage greyIfLossless(const QImage& image) {
     return grey;
 }
 
-// For PNG, Qt's quality is zlib's effort: 80 is its fastest level, lossless like every other, and it
-// halves the encoding time for a file a fifth larger.
-bool savePng(const QImage& image, const QString& path) {
-    QImageWriter writer(path, "png");
-    writer.setQuality(80);
-    return writer.write(image);
-}
-
 Result<QString> writePng(const SheetKind* kind, const RenderRequest& request) {
     QImage image;
     Result<QString> drawn = QString();
@@ -112,7 +105,7 @@ Result<QString> writePng(const SheetKind* kind, const RenderRequest& request) {
     }
     if (!drawn)
         return drawn;
-    if (!savePng(greyIfLossless(image), request.output))
+    if (!writePngFile(greyIfLossless(image), request.output))
         return Failure{QStringLiteral("Non si può scrivere il file %1").arg(request.output)};
     return drawn;
 }
