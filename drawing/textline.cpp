@@ -10,6 +10,8 @@ namespace tablino {
 void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& text) {
     // Shaped as drawText shapes it, so every glyph keeps its place, kerning against spaces included.
     QTextLayout layout(text, painter.font(), painter.device());
+    // Kept after the layout, the shaped glyphs serve the runs too: otherwise each line is shaped twice.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     const QTextLine line = layout.createLine(); // given no width, one line holds the whole text
     layout.endLayout();
