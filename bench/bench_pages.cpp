@@ -1,5 +1,5 @@
 // What a page costs in process: each sheet and a 300-line plain listing drawn into a PDF and into a
-// 300-dpi PNG, as tablino-render writes them.
+// 300-dpi PNG, as tablino-render writes them, and a 3,000-line listing into a PDF.
 
 #include "drawing/pagerender.h"
 #include "station/text1252.h"
@@ -15,10 +15,10 @@ using namespace tablino;
 
 namespace {
 
-// A 300-line Windows-1252 message, with the characters Latin-1 lacks.
-QString listingText() {
+// A Windows-1252 message of `lines` lines, with the characters Latin-1 lacks.
+QString listingText(int lines) {
     QString text;
-    for (int line = 1; line <= 300; ++line)
+    for (int line = 1; line <= lines; ++line)
         text +=
             QStringLiteral("%1 Prova di stampa: caffè a 2 €, “virgolette” – trattino, àèìòù\n").arg(line, 3);
     return text;
@@ -35,6 +35,8 @@ class Messages {
             return prociv_;
         if (kind == QLatin1String("testo"))
             return listing_;
+        if (kind == QLatin1String("testo-3000"))
+            return longListing_;
         return rally_;
     }
     QString output(const char* suffix) const { return dir_.filePath(QStringLiteral("page.") + suffix); }
@@ -43,7 +45,8 @@ class Messages {
     Messages()
         : prociv_(write("prociv.mes", sampleMessage(SampleKind::Prociv).text))
         , rally_(write("rally.mes", sampleMessage(SampleKind::Rally).text))
-        , listing_(write("listing.mes", listingText())) {}
+        , listing_(write("listing.mes", listingText(300)))
+        , longListing_(write("listing-3000.mes", listingText(3000))) {}
     QString write(const char* name, const QString& text) const {
         const QString path = dir_.filePath(QLatin1String(name));
         QFile file(path);
@@ -56,12 +59,14 @@ class Messages {
     QString prociv_;
     QString rally_;
     QString listing_;
+    QString longListing_;
 };
 
-void render(benchmark::State& state, const char* kind, const char* suffix) {
+// `message` names the message file when it is not the kind's own.
+void render(benchmark::State& state, const char* kind, const char* suffix, const char* message = nullptr) {
     const Messages& messages = Messages::instance();
-    const RenderRequest request{QLatin1String(kind), false, 300, messages.fileFor(QLatin1String(kind)),
-                                messages.output(suffix)};
+    const RenderRequest request{QLatin1String(kind), false, 300,
+                                messages.fileFor(QLatin1String(message ? message : kind)), messages.output(suffix)};
     for (auto _ : state) {
         if (!renderPage(request))
             qFatal("rendering failed");
@@ -78,6 +83,7 @@ BENCHMARK_CAPTURE(render, rally_club_pdf, "rally-club", "pdf")->Unit(benchmark::
 BENCHMARK_CAPTURE(render, rally_club_png, "rally-club", "png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(render, listing_300_lines_pdf, "testo", "pdf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(render, listing_300_lines_png, "testo", "png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(render, listing_3000_lines_pdf, "testo", "pdf", "testo-3000")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Pages are drawn off screen.
