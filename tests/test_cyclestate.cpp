@@ -289,6 +289,28 @@ class TestCycleState : public QObject {
         QCOMPARE(handed(resumed, station.folder(), 5), printed);
     }
 
+    // A skipped range ends at its last number, even when NODARIA dropped that record meanwhile: the
+    // message after it is a new one, printed once, as such.
+    void skippedRangeEndsAtItsLastNumber() {
+        StationFixture station;
+        for (int i = 0; i < 10; ++i)
+            station.append(QStringLiteral("ALL"));
+        ServerCycle before(Edition::Main);
+        QVERIFY(before.start(station.folder()).ok());
+        const CycleState saved = before.state();
+        for (int i = 0; i < 3; ++i)
+            station.append(QStringLiteral("ALL"));
+        ServerCycle plain(Edition::Main);
+        QVERIFY(plain.start(station.folder(), {saved, false, 0}).ok());
+        station.truncateDirectory(12); // message 13 gone
+        station.append({14, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
+                        QStringLiteral("Titolo"), QStringLiteral("Riga 1")});
+        QCOMPARE(handed(plain, station.folder(), 2), QList<qint32>{14}); // its place found again first
+        plain.printSkipped();
+        QCOMPARE(handed(plain, station.folder(), 4), QList<qint32>({11, 12}));
+        QVERIFY(plain.skipped().isEmpty());
+    }
+
     // A directory purged or rewritten while the program was closed: the place is found by number.
     void rewrittenWhileClosed_data() {
         QTest::addColumn<QList<qint32>>("rewritten");
