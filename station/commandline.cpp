@@ -36,7 +36,7 @@ void prepareCommandLine(QCommandLineParser& parser, const QString& description) 
 std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app,
                                     const QString& notes) {
     if (!parser.parse(app.arguments()))
-        return badUsage(parser, parser.errorText());
+        return badUsage(parser.errorText());
     if (parser.isSet(helpName)) {
         print(stdout, usageWithNotes(parser, notes));
         return exitSuccess;
@@ -49,8 +49,10 @@ std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreAppli
     return std::nullopt;
 }
 
-int badUsage(const QCommandLineParser& parser, const QString& problem) {
-    print(stderr, saidByProgram(problem) + QLatin1Char('\n') + parser.helpText());
+int badUsage(const QString& problem) {
+    // One line that says what is wrong, and where the usage is: the whole usage would bury it.
+    print(stderr, saidByProgram(problem) +
+                      QStringLiteral("(l'uso: %1 --help)\n").arg(QCoreApplication::applicationName()));
     return exitBadUsage;
 }
 

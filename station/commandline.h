@@ -19,12 +19,12 @@ void prepareCommandLine(QCommandLineParser& parser, const QString& description);
 
 // Parses the application's arguments. Returns the exit code when the program is to leave at once:
 // 0 after printing the usage (--help, to stdout) or the version (--version), 2 after a mistake,
-// said on stderr with the usage. `notes` follows the usage (the exit codes, the commands).
+// said on stderr (badUsage). `notes` follows the usage (the exit codes, the commands).
 std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app,
                                     const QString& notes = {});
 
-// "PROGRAM: problem" on stderr, then the usage; returns 2.
-int badUsage(const QCommandLineParser& parser, const QString& problem);
+// "PROGRAM: problem" on stderr, then where the usage is ("PROGRAM --help"); returns 2.
+int badUsage(const QString& problem);
 // "PROGRAM: problem" on stderr, for work that could not be done; returns 1.
 int failed(const QString& problem);
 

@@ -10,9 +10,9 @@
 
 namespace tablino {
 
-namespace {
+namespace {} // namespace
 
-QString visibleText(const QString& text) {
+QString withControlPictures(const QString& text) {
     QString visible;
     visible.reserve(text.size());
     for (const QChar c : text) {
@@ -29,8 +29,10 @@ QString visibleText(const QString& text) {
     return visible;
 }
 
+namespace {
+
 QString quoted(const QString& field) {
-    QString text = visibleText(field);
+    QString text = withControlPictures(field);
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }

@@ -29,10 +29,13 @@ struct LogEntry {
     QString outcome; // "stampato", or what went wrong
 };
 
+// Control characters as the Unicode control pictures U+2400-U+2421 (CR as "␍", LF as "␊", NUL as
+// "␀"), C1 controls as U+FFFD: a field that would break a line, or mean nothing, read on one line.
+QString withControlPictures(const QString& text);
+
 QByteArray logHeader();
-// One line, CR LF included. Control characters (which would break a line or mean nothing in a cell)
-// are written as the Unicode control pictures U+2400-U+2421 (CR as "␍", LF as "␊", NUL as "␀"),
-// C1 controls as U+FFFD; a field decoded from a record can hold neither picture nor U+FFFD otherwise.
+// One line, CR LF included, its fields with their control pictures (withControlPictures): a field
+// decoded from a record can hold neither picture nor U+FFFD otherwise.
 QByteArray formatLogLine(const LogEntry& entry);
 // Appends one line, creating the file with its header row (after a UTF-8 byte order mark) when it
 // does not exist yet; a line cut by a crash is ended first, so the new one starts on its own.

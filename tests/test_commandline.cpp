@@ -19,13 +19,20 @@ struct Run {
     QString err;
 };
 
-// Runs a built executable in `folder` with a deadline, without a screen.
-Run runTool(const QString& program, const QStringList& args, const QString& folder) {
+enum class Screen { Offscreen, None };
+
+// Runs a built executable in `folder` with a deadline, without a screen: on Qt's offscreen platform,
+// or with no platform and no display at all.
+Run runTool(const QString& program, const QStringList& args, const QString& folder,
+            Screen screen = Screen::Offscreen) {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (screen == Screen::Offscreen)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.start(program, args);
     if (!process.waitForFinished(20000)) {
@@ -150,6 +157,18 @@ class TestCommandLine : public QObject {
             QVERIFY(!QFileInfo::exists(QDir(folder_->path()).filePath(QStringLiteral("tablino.ini"))));
     }
 
+    // Without any display an edition says so in Italian and ends with 1, where Qt would abort.
+    void editionsWithoutAScreenSaySo() {
+        for (const QString& name :
+             {QStringLiteral("tablino"), QStringLiteral("tablino-club"), QStringLiteral("tablino-prociv")}) {
+            const Run run = runTool(QFileInfo(tablinoPath).dir().filePath(name), {}, station_, Screen::None);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.startsWith(name + QStringLiteral(": nessuno schermo su cui aprire la finestra")),
+                     qPrintable(run.err));
+            QVERIFY(!QFileInfo::exists(QDir(station_).filePath(QStringLiteral("tablino.ini"))));
+        }
+    }
+
     // A message sent is in the station as NODARIA writes it; one refused leaves the station as it was.
     void feedWritesOnlyWhatItConfirms() {
         const QStringList base = {"send",    "stazione", "--from", "IW1QXY",
@@ -162,6 +181,48 @@ class TestCommandLine : public QObject {
         QCOMPARE(MessageDirectory(station_).wholeRecords(), 1);
         QVERIFY(QFileInfo::exists(QDir(station_).filePath(QStringLiteral("mail/00000012.MES"))));
         QVERIFY(!QFileInfo::exists(QDir(folder_->path()).filePath(QStringLiteral("altrove"))));
+    }
+
+    // A text file is read as Windows-1252, or as UTF-8 when it is that; a UTF-8 text with characters
+    // Windows-1252 lacks is refused, not sent with "?" in their place.
+    void feedReadsTextFilesByTheirEncoding_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("written"); // the message text's bytes; empty when refused
+        QTest::newRow("Windows-1252")
+            << QByteArray("Citt\xe0 \x80 5") << 0 << QByteArray("Citt\xe0 \x80 5\r\n");
+        QTest::newRow("UTF-8") << QByteArray("Citt\xc3\xa0 \xe2\x82\xac 5") << 0
+                               << QByteArray("Citt\xe0 \x80 5\r\n");
+        QTest::newRow("UTF-8 beyond Windows-1252") << QByteArray("Freccia \xe2\x86\x92") << 1 << QByteArray();
+    }
+    void feedReadsTextFilesByTheirEncoding() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, written);
+        QFile text(QDir(folder_->path()).filePath(QStringLiteral("scritto.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write(file) == file.size());
+        text.close();
+        const Run run = runTool(feedPath,
+                                {"send", "stazione", "--to", "ALL", "--from", "IW1QXY", "--title", "Prova",
+                                 "--file", "scritto.txt", "--number", "3"},
+                                folder_->path());
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+        QFile sent(QDir(station_).filePath(QStringLiteral("mail/00000003.MES")));
+        if (written.isEmpty()) {
+            QVERIFY2(run.err.contains(QStringLiteral("ha caratteri che Windows-1252 non ha (→)")),
+                     qPrintable(run.err));
+            QVERIFY(!sent.exists());
+            return;
+        }
+        QVERIFY(sent.open(QIODevice::ReadOnly));
+        QCOMPARE(sent.readAll(), written);
+    }
+
+    // A mistake is said in one line, with where the usage is, not under the whole usage.
+    void badUsageIsOneLine() {
+        const Run run = runTool(feedPath, {"send", "stazione", "--to", "ALL"}, folder_->path());
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("tablino-feed: manca --from\n(l'uso: tablino-feed --help)\n"));
     }
 
   private:

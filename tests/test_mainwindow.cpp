@@ -137,6 +137,17 @@ class TestMainWindow : public QObject {
         QVERIFY(sender->toolTip().contains(QStringLiteral("&lt;b&gt;XYZ")));
     }
 
+    // A line break in a field from the radio network shows as its picture: the label stays one line.
+    void controlCharactersInAFieldShowAsPictures() {
+        MainWindow& form = open();
+        control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        fixture_->append({0, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1\tQXY"),
+                          QStringLiteral("Frana\r\nstrada chiusa"), QStringLiteral("Testo")});
+        form.runCycle();
+        QCOMPARE(control<QLabel>(form, "examinedTitleLabel")->text(), QStringLiteral("Frana␍␊strada chiusa"));
+        QCOMPARE(control<QLabel>(form, "printedSenderLabel")->text(), QStringLiteral("IW1␉QXY"));
+    }
+
     // The status line's tooltip keeps the last 50 events with their times, newest first: a failure
     // stays findable after later messages overwrite the line.
     void statusLineKeepsTheLastEvents() {

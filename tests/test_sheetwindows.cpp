@@ -4,6 +4,7 @@
 #include "windows/sheetpreviewwindow.h"
 #include "windows/sheetprintingwindow.h"
 #include "windows/station.h"
+#include "windows/windowlook.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,8 @@ class TestSheetWindows : public QObject {
         QCOMPARE(windows.size(), 1);
         SheetPrintingWindow* window = windows.first();
         QCOMPARE(window->windowTitle(), caption);
+        // A notice has no parent to take an icon from: it carries its own.
+        QCOMPARE(window->windowIcon().pixmap(32).toImage(), noticeIcon().pixmap(32).toImage());
         QCOMPARE(control<QLabel>(*window, "progressLabel")->text(), progressText);
         QCOMPARE(control<QLabel>(*window, "titleLabel")->text(), titleText);
         QCOMPARE(control<QLabel>(*window, "progressLabel")->textFormat(), Qt::PlainText);

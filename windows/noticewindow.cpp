@@ -36,6 +36,8 @@ NoticeWindow::NoticeWindow(const NoticeLayout& layout, QWidget* parent)
     , closeTimer_(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(layout.caption));
+    // A notice has no parent to take an icon from.
+    setWindowIcon(noticeIcon());
     paintBackground(this, QColor(lightGrey));
     placeInTwips(this, 200, 200, layout.width, layout.height, WindowSizing::Fixed);
     closeTimer_->setObjectName(QStringLiteral("closeTimer"));

@@ -20,7 +20,6 @@ NoticeLayout layoutFor(Edition edition) {
 
 PlainPrintNotice::PlainPrintNotice(const Station& station)
     : NoticeWindow(layoutFor(station.edition)) {
-    setWindowIcon(noticeIcon());
     showMessage(station.current.number, station.current.title);
 }
 

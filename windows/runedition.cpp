@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstring>
 #include <variant>
 
 namespace tablino {
@@ -38,7 +39,6 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
         return *leave;
     if (!parser.positionalArguments().isEmpty())
         return badUsage(
-            parser,
             QStringLiteral("argomenti in più: %1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
     StartOptions options;
     options.startRunning = parser.isSet(start);
@@ -56,13 +56,36 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
     return options;
 }
 
+bool canShowWindows(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true; // Qt's own option: the platform named knows whether it needs a display
+    }
+    // A platform named explicitly (offscreen, a test's) needs no display; xcb and wayland do.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int runEdition(Edition edition, int argc, char* argv[]) {
     const std::variant<StartOptions, int> asked = readCommandLine(argc, argv);
     if (const int* exitCode = std::get_if<int>(&asked))
         return *exitCode;
+    // Without a screen Qt would abort with its own English message.
+    if (!canShowWindows(argc, argv)) {
+        const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+        std::fprintf(stderr,
+                     "%s: nessuno schermo su cui aprire la finestra (DISPLAY e WAYLAND_DISPLAY non "
+                     "impostati): avviare TABLINO da una sessione grafica\n",
+                     slash ? slash + 1 : "tablino");
+        return 1;
+    }
     QApplication app(argc, argv);
+    // Every window without an icon of its own shows the program's.
+    QApplication::setWindowIcon(mainWindowIcon());
     if (!loadQtItalianTexts(app))
         std::fputs("TABLINO: traduzione italiana di Qt non trovata (pacchetto qt6-translations-l10n): "
                    "i pulsanti e le finestre di Qt restano in inglese\n",

@@ -2,6 +2,7 @@
 
 #include "station/messagedirectory.h"
 #include "station/stationfiles.h"
+#include "station/stationlog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -83,7 +84,9 @@ void paintBackground(QWidget* widget, const QColor& colour) {
 
 void showField(QLabel* label, const QString& field) {
     const QString text = upToFirstNul(field);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
+    // A line break from the radio network would split the label into two clipped lines.
+    label->setText(label->fontMetrics().elidedText(withControlPictures(text), Qt::ElideRight,
+                                                   label->contentsRect().width()));
     label->setToolTip(plainToolTip(text));
 }
 

@@ -5,12 +5,14 @@
 #include "station/commandline.h"
 #include "station/directoryrecord.h"
 #include "station/qtitaliantexts.h"
+#include "station/stationfiles.h"
 #include "station/text1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <cstdio>
@@ -18,6 +20,29 @@
 using namespace tablino;
 
 namespace {
+
+// A text file as NODARIA's own are, Windows-1252, or in UTF-8 as a Linux editor writes it; a UTF-8
+// text with characters Windows-1252 lacks is refused, not sent with "?" in their place.
+Result<QString> readTextFile(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("il file %1 non si può leggere").arg(shown)};
+    const QByteArray bytes = file.read(textByteLimit + 1);
+    if (bytes.size() > textByteLimit)
+        return Failure{
+            QStringLiteral("il file %1 supera %2 MB").arg(shown).arg(textByteLimit / (1024 * 1024))};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    if (utf8.hasError())
+        return decode1252(bytes);
+    for (const QChar c : asUtf8) {
+        if (c.unicode() >= 0x80 && encode1252(QString(c)) == "?")
+            return Failure{QStringLiteral("il file %1 ha caratteri che Windows-1252 non ha (%2)")
+                               .arg(shown, QString(c))};
+    }
+    return asUtf8;
+}
 
 const QString commandsNote = QStringLiteral(
     "Comandi:\n"
@@ -75,12 +100,12 @@ std::optional<QString> tooLong(const QString& option, const QString& value, int 
 int send(const QCommandLineParser& parser, const Options& o, const QString& station) {
     for (const QCommandLineOption* required : {&o.to, &o.from, &o.title}) {
         if (!parser.isSet(*required))
-            return badUsage(parser, QStringLiteral("manca --%1").arg(required->names().constFirst()));
+            return badUsage(QStringLiteral("manca --%1").arg(required->names().constFirst()));
     }
     if (parser.isSet(o.file) == parser.isSet(o.text))
-        return badUsage(parser, QStringLiteral("serve --file oppure --text (uno solo)"));
+        return badUsage(QStringLiteral("serve --file oppure --text (uno solo)"));
     if (parser.isSet(o.every))
-        return badUsage(parser, QStringLiteral("--every vale solo per run"));
+        return badUsage(QStringLiteral("--every vale solo per run"));
     OutgoingMessage message;
     message.destination = parser.value(o.to);
     message.sender = parser.value(o.from);
@@ -93,22 +118,21 @@ int send(const QCommandLineParser& parser, const Options& o, const QString& stat
     for (const auto& [option, width] : widths) {
         if (const std::optional<QString> problem =
                 tooLong(option->names().constFirst(), parser.value(*option), width))
-            return badUsage(parser, *problem);
+            return badUsage(*problem);
     }
     if (parser.isSet(o.number)) {
         bool ok = false;
         message.number = parser.value(o.number).toInt(&ok);
         if (!ok || message.number <= 0)
-            return badUsage(parser, QStringLiteral("--number vuole un numero intero positivo"));
+            return badUsage(QStringLiteral("--number vuole un numero intero positivo"));
     }
     if (const std::optional<int> missing = missingStation(station))
         return *missing;
     if (parser.isSet(o.file)) {
-        QFile file(parser.value(o.file));
-        if (!file.open(QIODevice::ReadOnly))
-            return failed(QStringLiteral("il file %1 non si può leggere")
-                              .arg(QDir::toNativeSeparators(file.fileName())));
-        message.text = QString::fromUtf8(file.readAll());
+        const Result<QString> text = readTextFile(parser.value(o.file));
+        if (!text)
+            return failed(text.errorMessage());
+        message.text = text.value();
     } else {
         message.text = parser.value(o.text);
     }
@@ -131,7 +155,7 @@ int run(const QCommandLineParser& parser, const Options& o, const QString& stati
     bool ok = true;
     const double seconds = parser.isSet(o.every) ? parser.value(o.every).toDouble(&ok) : 7.0;
     if (!ok || seconds <= 0)
-        return badUsage(parser, QStringLiteral("--every vuole un numero di secondi maggiore di zero"));
+        return badUsage(QStringLiteral("--every vuole un numero di secondi maggiore di zero"));
     if (const std::optional<int> missing = missingStation(station))
         return *missing;
     for (std::size_t i = 0;; ++i) {
@@ -160,10 +184,9 @@ int main(int argc, char* argv[]) {
         return *leave;
     const QStringList args = parser.positionalArguments();
     if (args.size() < 2)
-        return badUsage(parser, QStringLiteral("servono un comando e la cartella della stazione"));
+        return badUsage(QStringLiteral("servono un comando e la cartella della stazione"));
     if (args.size() > 2)
-        return badUsage(parser,
-                        QStringLiteral("argomenti in più: %1").arg(args.mid(2).join(QLatin1Char(' '))));
+        return badUsage(QStringLiteral("argomenti in più: %1").arg(args.mid(2).join(QLatin1Char(' '))));
     const QString& command = args[0];
     const QString& station = args[1];
     if (command == QLatin1String("send"))
@@ -173,13 +196,13 @@ int main(int argc, char* argv[]) {
                                parser.isSet(o.number);
     if (command == QLatin1String("demo")) {
         if (anySendOption || parser.isSet(o.every))
-            return badUsage(parser, QStringLiteral("demo non vuole opzioni"));
+            return badUsage(QStringLiteral("demo non vuole opzioni"));
         return demo(station);
     }
     if (command == QLatin1String("run")) {
         if (anySendOption)
-            return badUsage(parser, QStringLiteral("run vuole solo --every"));
+            return badUsage(QStringLiteral("run vuole solo --every"));
         return run(parser, o, station);
     }
-    return badUsage(parser, QStringLiteral("comando sconosciuto %1").arg(command));
+    return badUsage(QStringLiteral("comando sconosciuto %1").arg(command));
 }

@@ -62,15 +62,15 @@ int main(int argc, char** argv) {
         bool ok = false;
         request.dpi = parser.value(dpi).toInt(&ok);
         if (!ok)
-            return badUsage(parser, QStringLiteral("--dpi vuole un numero intero"));
+            return badUsage(QStringLiteral("--dpi vuole un numero intero"));
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 3)
-        return badUsage(parser, QStringLiteral("troppi argomenti: %1 in più (%2)")
+        return badUsage(QStringLiteral("troppi argomenti: %1 in più (%2)")
                                     .arg(positional.size() - 3)
                                     .arg(positional.mid(3).join(QLatin1Char(' '))));
     if (positional.size() < 3)
-        return badUsage(parser, QStringLiteral("servono TIPO, FILE-MESSAGGIO e USCITA"));
+        return badUsage(QStringLiteral("servono TIPO, FILE-MESSAGGIO e USCITA"));
     request.kind = positional[0];
     request.messageFile = positional[1];
     request.output = positional[2];
