@@ -162,6 +162,18 @@ void PrintTarget::useSystemPrinter(const PrinterList& system) {
     printerName_ = !system.defaultPrinter.isEmpty() ? system.defaultPrinter : system.printers.value(0);
 }
 
+void PrintTarget::prepareChoice(QPrinter& choice) const {
+    if (!printerName_.isEmpty() && systemProblem_.isEmpty()) {
+        choice.setOutputFormat(QPrinter::NativeFormat);
+        choice.setPrinterName(printerName_);
+        setup().applyTo(choice);
+        return;
+    }
+    // The dialog refuses a folder as its file: the pattern stands for this folder's own names.
+    choice.setOutputFormat(QPrinter::PdfFormat);
+    choice.setOutputFileName(QDir(pdfFolder_).filePath(pdfPrefix_ + pdfNamePattern));
+}
+
 void PrintTarget::adopt(const QPrinter& chosen) {
     if (chosen.outputFormat() != QPrinter::PdfFormat)
         return usePrinter(chosen.printerName(), PrinterSetup::of(chosen));
@@ -170,7 +182,12 @@ void PrintTarget::adopt(const QPrinter& chosen) {
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         pdfFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-        pdfPrefix_ = info.isDir() ? QString() : prefixOf(info);
+        if (info.isDir())
+            pdfPrefix_.clear();
+        else if (info.fileName().endsWith(pdfNamePattern))
+            pdfPrefix_ = info.fileName().chopped(pdfNamePattern.size());
+        else
+            pdfPrefix_ = prefixOf(info);
     }
 }
 
@@ -239,8 +256,8 @@ QString PrintTarget::describe() const {
         return QStringLiteral("stampante di sistema sconosciuta");
     if (!printerName_.isEmpty())
         return QStringLiteral("stampante %1").arg(printerName_);
-    return QStringLiteral("file PDF in %1 (%2NNNNNNNN-TIPO.pdf, mai sovrascritti)")
-        .arg(QDir::toNativeSeparators(pdfFolder_), pdfPrefix_);
+    return QStringLiteral("file PDF in %1 (%2%3, mai sovrascritti)")
+        .arg(QDir::toNativeSeparators(pdfFolder_), pdfPrefix_, pdfNamePattern);
 }
 
 } // namespace tablino

@@ -54,6 +54,9 @@ Submission handOverNow(const PrinterHandOver& job);
 // the print service as that file, so no question to it ever waits past its deadline.
 class PrintTarget {
   public:
+    // How the PDF files' names are shown: the message number and the kind of job.
+    static inline const QString pdfNamePattern = QStringLiteral("NNNNNNNN-TIPO.pdf");
+
     // The set-up made in the printer-selection dialog, carried into every later job.
     struct PrinterSetup {
         QPageLayout pageLayout = wholeA4Page();
@@ -71,8 +74,12 @@ class PrintTarget {
     // systemPrinterProblem().
     explicit PrintTarget(const QString& stationFolder);
 
+    // Sets the printer-selection dialog's printer to this target, so that accepting the dialog as it
+    // opens changes nothing: the printer in use with its set-up, or the PDF folder's name pattern.
+    void prepareChoice(QPrinter& choice) const;
     // Takes over the choice made in the printer-selection dialog: a file name chosen for "print to
-    // file" gives the folder and the head of every job's name.
+    // file" gives the folder and the head of every job's name (a name ending in the pattern
+    // "NNNNNNNN-TIPO.pdf" gives the head before it).
     void adopt(const QPrinter& chosen);
     // Every later job goes to this printer, set up so.
     void usePrinter(const QString& name, const PrinterSetup& setup);

@@ -159,6 +159,46 @@ class TestPrintTarget : public QObject {
         QCOMPARE(job.value().device->pageLayout().pageSize().id(), QPageSize::A4);
     }
 
+    // The printer dialog opens on the target in use: accepted as it opens, it changes nothing.
+    void choiceAcceptedUnchangedChangesNothing_data() {
+        QTest::addColumn<QString>("prefix"); // the head of the PDF files' names; a printer when null
+        QTest::newRow("PDF files in stampe") << QString();
+        QTest::newRow("PDF files with a head of their own") << QStringLiteral("stampa");
+        QTest::newRow("a printer") << QStringLiteral("*");
+    }
+    void choiceAcceptedUnchangedChangesNothing() {
+        QFETCH(QString, prefix);
+        const QString pdfFolder = QDir(station_->folder()).filePath(QStringLiteral("stampe"));
+        target_->useFolder(pdfFolder);
+        if (prefix == QLatin1String("*")) {
+            // A printer the system does not have turns a printer object into a PDF file.
+            const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+            if (printers.isEmpty())
+                QSKIP("no printer on this machine (no CUPS queue): the printer's row needs one");
+            target_->usePrinter(printers.constFirst().printerName(), chosenSetup());
+        } else if (!prefix.isEmpty()) {
+            QPrinter named;
+            named.setOutputFormat(QPrinter::PdfFormat);
+            named.setOutputFileName(QDir(pdfFolder).filePath(prefix + QStringLiteral(".pdf")));
+            target_->adopt(named);
+        }
+        const QString before = target_->describe();
+        QPrinter choice;
+        target_->prepareChoice(choice);
+        target_->adopt(choice);
+        QCOMPARE(target_->describe(), before);
+        if (prefix == QLatin1String("*")) {
+            QCOMPARE(target_->jobOptions(), chosenSetup().jobOptions());
+            return;
+        }
+        const Result<PrintJob> job = target_->newJob(7, JobKind::Prociv);
+        QVERIFY(job.ok());
+        QCOMPARE(QFileInfo(job.value().where).absolutePath(), pdfFolder);
+        QCOMPARE(QFileInfo(job.value().where).fileName(),
+                 (prefix.isEmpty() ? QString() : prefix + QLatin1Char('-')) +
+                     QStringLiteral("00000007-PROCIV.pdf"));
+    }
+
     // A job whose page device cannot begin gives its reserved file back: no PDF, nor any part of one,
     // is left behind.
     void jobThatCannotBeginLeavesNoFile() {

@@ -507,6 +507,7 @@ void MainWindow::openPrinterChoice(const PrinterList& system) {
         station_.printTarget.useSystemPrinter(system);
     if (!printerChoice_)
         printerChoice_ = std::make_unique<QPrinter>();
+    station_.printTarget.prepareChoice(*printerChoice_);
     QPrintDialog printDialog(printerChoice_.get(), this);
     if (printDialog.exec() != QDialog::Accepted)
         return;
