@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
@@ -44,8 +45,14 @@ class TestSettingsDialog : public QObject {
         // that stands in for the station's Courier New is among them.
         const QComboBox* fonts = control<QComboBox>(dialog, "fontCombo");
         QVERIFY(fonts->count() > 0);
-        for (int i = 0; i < fonts->count(); ++i)
+        QStringList offered;
+        for (int i = 0; i < fonts->count(); ++i) {
             QCOMPARE(fixedPitchFamily(fonts->itemText(i)), fonts->itemText(i));
+            offered << fonts->itemText(i);
+        }
+        // By family, without the foundry Qt adds where two foundries have one ("C059 [UKWN]").
+        QVERIFY2(offered.filter(QStringLiteral(" [")).isEmpty(), qPrintable(offered.join(QLatin1Char('|'))));
+        QCOMPARE(QSet<QString>(offered.begin(), offered.end()).size(), offered.size());
         QVERIFY2(fonts->findText(fixedPitchFamily(QStringLiteral("Courier New"))) >= 0,
                  qPrintable(fixedPitchFamily(QStringLiteral("Courier New"))));
         QStringList sizes;

@@ -65,10 +65,15 @@ SettingsDialog::SettingsDialog(Station& station, QWidget* parent)
     }
     // Qt offers no per-printer font list: these are the fonts the printing can use, each as itself. The
     // generic names ("Sans Serif", "Monospace") are no face of their own and would print in another.
+    // One entry per family: the foundries Qt tells apart ("C059 [UKWN]") draw the same face, and the
+    // family's own name is what tablino.ini keeps.
+    QStringList offered;
     for (const QString& family : QFontDatabase::families()) {
-        if (installedFamily(family) == family)
-            fontCombo->addItem(family);
+        const QString name = family.section(QStringLiteral(" ["), 0, 0);
+        if (!offered.contains(name) && installedFamily(name) == name)
+            offered << name;
     }
+    fontCombo->addItems(offered);
     sizeCombo->addItems(fontSizes);
     // Line 6 of tablino.ini must read back as a whole number: digits only, no group separators.
     auto* wholeNumber = new QIntValidator(1, 999, sizeCombo);
