@@ -39,7 +39,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), attesa $version"
 [ "$(field Section)" = hamradio ] || fail "Section: $(field Section)"
 depends=$(field Depends)
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation qt6-translations-l10n; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         fail "Depends non nomina $needed: $depends"
 done
@@ -60,7 +60,7 @@ for size in 16 32 48 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tablino.png")
 done
 for page in tablino tablino-club tablino-prociv tablino-render tablino-feed; do
-    expected+=("usr/share/man/it/man1/$page.1.gz")
+    expected+=("usr/share/man/it/man1/$page.1.gz" "usr/share/man/man1/$page.1.gz")
 done
 for file in "${expected[@]}"; do
     [ -s "$root/$file" ] || fail "manca nel pacchetto: /$file"
@@ -129,9 +129,15 @@ else
     missing+=("appstreamcli (appstream): il file metainfo non è validato come lo legge Debian")
 fi
 
-# Manual pages: the three real ones format without warnings, the two editions' pages lead to them.
-for page in tablino-club tablino-prociv; do
-    [ "$(zcat "$share/man/it/man1/$page.1.gz")" = ".so man1/tablino.1" ] || fail "$page.1 non rimanda a tablino.1"
+# Manual pages: the three real ones format without warnings; the two editions' pages are links to
+# the main one, in both sections, so `man -l` reads them from anywhere.
+for section in it/man1 man1; do
+    for page in tablino-club tablino-prociv; do
+        [ "$(readlink "$share/man/$section/$page.1.gz")" = tablino.1.gz ] ||
+            fail "$section/$page.1.gz non è un collegamento a tablino.1.gz"
+        (cd / && zcat "$share/man/$section/$page.1.gz" | grep -q '^\.TH TABLINO') ||
+            fail "$section/$page.1.gz non si legge da un'altra cartella"
+    done
 done
 if command -v groff >/dev/null && command -v preconv >/dev/null; then
     for page in tablino tablino-render tablino-feed; do
