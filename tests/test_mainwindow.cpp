@@ -83,7 +83,7 @@ class TestMainWindow : public QObject {
             QCOMPARE(value->textFormat(), Qt::PlainText);
         }
         QCOMPARE(form.windowTitle(), pausedTitle);
-        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("Avvia il server"));
+        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("&Avvia il server"));
         QVERIFY(!control<QCheckBox>(form, "previewCheck")->isChecked());
         QVERIFY(!control<QCheckBox>(form, "printOwnCheck")->isChecked());
         QVERIFY(!control<QTimer>(form, "cycleTimer")->isActive());
@@ -135,6 +135,36 @@ class TestMainWindow : public QObject {
         const QLabel* sender = control<QLabel>(form, "printedSenderLabel");
         QCOMPARE(sender->text(), QStringLiteral("<b>XYZ"));
         QVERIFY(sender->toolTip().contains(QStringLiteral("&lt;b&gt;XYZ")));
+    }
+
+    // Alt and a caption's underlined letter reach its control; no other Alt key types into the
+    // destinations, which decide what prints; Ctrl+Q is "Fine".
+    void keysNeverTypeIntoTheFields() {
+        MainWindow& form = open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* destinations = control<QLineEdit>(form, "destinationsEdit");
+        destinations->setText(QStringLiteral("ALL"));
+        destinations->setFocus();
+        // Through the window, as a keyboard's keys come: shortcuts first, then the focused field.
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_Q, Qt::Key_A, Qt::Key_M})
+            QTest::keyClick(form.windowHandle(), key, Qt::AltModifier);
+        QCOMPARE(destinations->text(), QStringLiteral("ALL"));
+        // Alt+A pressed "Avvia il server" (a button pressed by its letter is released a moment later);
+        // Alt+M went to the left margin.
+        QTRY_VERIFY(control<QTimer>(form, "cycleTimer")->isActive());
+        QCOMPARE(form.focusWidget(), control<QLineEdit>(form, "leftMarginEdit"));
+        QTest::keyClick(form.windowHandle(),
+                        Qt::Key_5); // a field reached by its letter has its text selected
+        QCOMPARE(control<QLineEdit>(form, "leftMarginEdit")->text(), QStringLiteral("5"));
+        // Each caption shows its words as they were, one letter underlined.
+        QCOMPARE(control<QLabel>(form, "destinationsCaption")->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Destinazioni da stampare"));
+        QCOMPARE(control<QLabel>(form, "destinationsCaption")->buddy(), destinations);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(fileBytes(fixture_->folder() + QStringLiteral("/tablino.ini")),
+                 QByteArray("QX0ABC\r\nALL\r\n3\r\n5\r\nCourier New\r\n 10 \r\n"));
     }
 
     // A line break in a field from the radio network shows as its picture: the label stays one line.
@@ -258,11 +288,11 @@ class TestMainWindow : public QObject {
         MainWindow& form = open();
         const qint64 lastExamined = form.cycle().lastExamined();
         control<QPushButton>(form, "startPauseButton")->click();
-        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("Pausa"));
+        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("&Pausa"));
         QCOMPARE(form.windowTitle(), runningTitle);
         QVERIFY(control<QTimer>(form, "cycleTimer")->isActive());
         control<QPushButton>(form, "startPauseButton")->click();
-        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("Avvia il server"));
+        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("&Avvia il server"));
         QCOMPARE(form.windowTitle(), pausedTitle);
         QVERIFY(!control<QTimer>(form, "cycleTimer")->isActive());
         QCOMPARE(form.cycle().lastExamined(), lastExamined);
@@ -271,7 +301,7 @@ class TestMainWindow : public QObject {
     // --avvia: running from the start, the first tick one interval later; a click pauses it.
     void startRunning() {
         MainWindow& form = open({true, false});
-        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("Pausa"));
+        QCOMPARE(control<QPushButton>(form, "startPauseButton")->text(), QStringLiteral("&Pausa"));
         QCOMPARE(form.windowTitle(), runningTitle);
         const QTimer* timer = control<QTimer>(form, "cycleTimer");
         QVERIFY(timer->isActive());

@@ -21,10 +21,12 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTime>
 #include <QTimer>
 
@@ -48,7 +50,9 @@ constexpr ControlEntry<Controls, QLabel> labels[] = {
     {"examinedTitleCaption", nullptr, {"Titolo", 2640, 840, 735, 255}},
     // Ends with the fields above it, inside the window: a longer title is shortened with "…".
     {"examinedTitleLabel", &Controls::examinedTitleLabel, {"-", 3720, 840, 4095, 255}},
-    {"destinationsCaption", nullptr, {"Destinazioni da stampare", 120, 1200, 2415, 255}},
+    {"destinationsCaption",
+     &Controls::destinationsCaption,
+     {"&Destinazioni da stampare", 120, 1200, 2415, 255}},
     {"printedNumberCaption", nullptr, {"Ultimo messaggio stampato", 120, 1560, 2535, 255}},
     {"printedNumberLabel", &Controls::printedNumberLabel, {"-", 2640, 1560, 855, 255}},
     {"printedSenderCaption", nullptr, {"Da", 3720, 1560, 375, 255}},
@@ -57,8 +61,8 @@ constexpr ControlEntry<Controls, QLabel> labels[] = {
     {"printedDestinationLabel", &Controls::printedDestinationLabel, {"-", 6360, 1560, 1455, 255}},
     {"printedTitleCaption", nullptr, {"Titolo", 120, 1920, 735, 255}},
     {"printedTitleLabel", &Controls::printedTitleLabel, {"-", 960, 1920, 4815, 255}},
-    {"headerLinesCaption", nullptr, {"Righe intestazione", 120, 2280, 1695, 255}},
-    {"leftMarginCaption", nullptr, {"Margine sinistro", 3360, 2280, 1455, 255}},
+    {"headerLinesCaption", &Controls::headerLinesCaption, {"Righe i&ntestazione", 120, 2280, 1695, 255}},
+    {"leftMarginCaption", &Controls::leftMarginCaption, {"&Margine sinistro", 3360, 2280, 1455, 255}},
     // Below the button row: what became of the last message, and every failure.
     {"statusLine", &Controls::statusLine, {nullptr, 120, 3240, 7695, 255}},
 };
@@ -68,14 +72,14 @@ constexpr ControlEntry<Controls, QLineEdit> fields[] = {
     {"leftMarginEdit", &Controls::leftMarginEdit, {nullptr, 4920, 2280, 495, 285}},
 };
 constexpr ControlEntry<Controls, QCheckBox> checkBoxes[] = {
-    {"printOwnCheck", &Controls::printOwnCheck, {"Stampa propri", 6300, 1920, 1515, 255}},
-    {"previewCheck", &Controls::previewCheck, {"Anteprima", 6300, 2340, 1275, 255}},
+    {"printOwnCheck", &Controls::printOwnCheck, {"Stampa pr&opri", 6300, 1920, 1515, 255}},
+    {"previewCheck", &Controls::previewCheck, {"Ant&eprima", 6300, 2340, 1275, 255}},
 };
 constexpr ControlEntry<Controls, QPushButton> buttons[] = {
-    {"startPauseButton", &Controls::startPauseButton, {"Avvia il server", 120, 2760, 1575, 375}},
-    {"settingsButton", &Controls::settingsButton, {"Impostazioni", 2160, 2760, 1575, 375}},
-    {"reprintButton", &Controls::reprintButton, {"Ristampa", 4200, 2760, 1575, 375}},
-    {"finishButton", &Controls::finishButton, {"Fine", 6240, 2760, 1575, 375}},
+    {"startPauseButton", &Controls::startPauseButton, {"&Avvia il server", 120, 2760, 1575, 375}},
+    {"settingsButton", &Controls::settingsButton, {"&Impostazioni", 2160, 2760, 1575, 375}},
+    {"reprintButton", &Controls::reprintButton, {"&Ristampa", 4200, 2760, 1575, 375}},
+    {"finishButton", &Controls::finishButton, {"&Fine", 6240, 2760, 1575, 375}},
 };
 
 // The window grows by the status line: from the bottom of the button row (3135) to its own bottom.
@@ -83,8 +87,8 @@ constexpr int windowWidth = 7980;
 constexpr int windowHeight = 3345 + 360;
 constexpr int keptStatusEvents = 50;
 
-const QString startCaption = QStringLiteral("Avvia il server");
-const QString pauseCaption = QStringLiteral("Pausa");
+const QString startCaption = QStringLiteral("&Avvia il server");
+const QString pauseCaption = QStringLiteral("&Pausa");
 const QString runningTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC");
 const QString pausedTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC (in pausa)");
 
@@ -121,8 +125,17 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     createControls(this, controls_, fields);
     createControls(this, controls_, checkBoxes);
     createControls(this, controls_, buttons);
+    // Alt and a caption's underlined letter reach its control; no other Alt key types into a field.
+    controls_.destinationsCaption->setBuddy(controls_.destinationsEdit);
+    controls_.headerLinesCaption->setBuddy(controls_.headerLinesEdit);
+    controls_.leftMarginCaption->setBuddy(controls_.leftMarginEdit);
+    for (QLineEdit* field : {controls_.destinationsEdit, controls_.headerLinesEdit, controls_.leftMarginEdit})
+        field->installEventFilter(this);
     fitFontToCaptions(this);
     cycleTimer_->setObjectName(QStringLiteral("cycleTimer"));
+    // Ctrl+Q on every desktop: the platform's own Quit key may have no binding.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &MainWindow::finish);
 
     connect(cycleTimer_, &QTimer::timeout, this, &MainWindow::runCycle);
     connect(controls_.startPauseButton, &QPushButton::clicked, this, &MainWindow::startOrPause);
@@ -604,6 +617,17 @@ std::optional<QString> MainWindow::askReprintNumber(const QList<ReprintChoice>& 
     if (prompt.exec() != QDialog::Accepted)
         return std::nullopt;
     return prompt.textValue();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The destinations decide what prints: an Alt key that is no mnemonic must not type a letter.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier) &&
+            !key->text().isEmpty())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::finish() {

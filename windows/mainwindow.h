@@ -56,6 +56,9 @@ class MainWindow : public QWidget {
         QLabel* printedDestinationLabel = nullptr;
         QLabel* printedTitleLabel = nullptr;
         QLabel* statusLine = nullptr;
+        QLabel* destinationsCaption = nullptr;
+        QLabel* headerLinesCaption = nullptr;
+        QLabel* leftMarginCaption = nullptr;
         QLineEdit* destinationsEdit = nullptr;
         QLineEdit* headerLinesEdit = nullptr;
         QLineEdit* leftMarginEdit = nullptr;
@@ -91,6 +94,7 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void startUp(const StartOptions& options);

@@ -11,8 +11,8 @@ namespace tablino {
 SkippedMessagesBar::SkippedMessagesBar(QWidget* parent)
     : QWidget(parent)
     , skippedLabel_(new QLabel(this))
-    , printButton_(new QPushButton(QStringLiteral("Stampa"), this))
-    , dismissButton_(new QPushButton(QStringLiteral("Ignora"), this)) {
+    , printButton_(new QPushButton(QStringLiteral("&Stampa"), this))
+    , dismissButton_(new QPushButton(QStringLiteral("I&gnora"), this)) {
     setObjectName(QStringLiteral("skippedMessagesBar"));
     skippedLabel_->setObjectName(QStringLiteral("skippedMessagesLabel"));
     printButton_->setObjectName(QStringLiteral("printSkippedButton"));

@@ -45,7 +45,7 @@ QPixmap drawn(int size, void (*draw)(QPainter&)) {
 // styles) that says nothing about its caption: its text and margins are what must fit.
 int captionWidth(const QWidget* control) {
     if (const auto* button = qobject_cast<const QPushButton*>(control))
-        return button->fontMetrics().horizontalAdvance(button->text()) +
+        return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() +
                button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
     return control->sizeHint().width();
 }
