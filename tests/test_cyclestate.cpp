@@ -122,6 +122,19 @@ QList<qint32> handed(ServerCycle& cycle, const QString& folder, int ticks) {
     return numbers;
 }
 
+// The state a run left after examining messages 1-10, and messages 11-13 arrived since.
+CycleState stateBeforeThreeArrived(StationFixture& station) {
+    for (int i = 0; i < 10; ++i)
+        station.append(QStringLiteral("ALL"));
+    ServerCycle before(Edition::Main);
+    if (!before.start(station.folder()))
+        qFatal("the first run did not start");
+    const CycleState saved = before.state();
+    for (int i = 0; i < 3; ++i)
+        station.append(QStringLiteral("ALL"));
+    return saved;
+}
+
 } // namespace
 
 class TestCycleState : public QObject {
@@ -218,13 +231,7 @@ class TestCycleState : public QObject {
         QFETCH(QList<qint32>, printed);
         QFETCH(QString, status);
         StationFixture station;
-        for (int i = 0; i < 10; ++i)
-            station.append(QStringLiteral("ALL"));
-        ServerCycle before(Edition::Main);
-        QVERIFY(before.start(station.folder()).ok());
-        const CycleState saved = before.state();
-        for (int i = 0; i < 3; ++i)
-            station.append(QStringLiteral("ALL"));
+        const CycleState saved = stateBeforeThreeArrived(station);
 
         ServerCycle after(Edition::Main);
         const CycleStart how{saved, resume, 0};
@@ -255,13 +262,7 @@ class TestCycleState : public QObject {
         QFETCH(QList<qint32>, printed);
         QFETCH(QString, status);
         StationFixture station;
-        for (int i = 0; i < 10; ++i)
-            station.append(QStringLiteral("ALL"));
-        ServerCycle before(Edition::Main);
-        QVERIFY(before.start(station.folder()).ok());
-        const CycleState saved = before.state();
-        for (int i = 0; i < 3; ++i)
-            station.append(QStringLiteral("ALL"));
+        const CycleState saved = stateBeforeThreeArrived(station);
 
         ServerCycle plain(Edition::Main);
         QVERIFY(plain.start(station.folder(), {saved, false, 0}).ok());
@@ -293,13 +294,7 @@ class TestCycleState : public QObject {
     // message after it is a new one, printed once, as such.
     void skippedRangeEndsAtItsLastNumber() {
         StationFixture station;
-        for (int i = 0; i < 10; ++i)
-            station.append(QStringLiteral("ALL"));
-        ServerCycle before(Edition::Main);
-        QVERIFY(before.start(station.folder()).ok());
-        const CycleState saved = before.state();
-        for (int i = 0; i < 3; ++i)
-            station.append(QStringLiteral("ALL"));
+        const CycleState saved = stateBeforeThreeArrived(station);
         ServerCycle plain(Edition::Main);
         QVERIFY(plain.start(station.folder(), {saved, false, 0}).ok());
         station.truncateDirectory(12); // message 13 gone
