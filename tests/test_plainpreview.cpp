@@ -159,25 +159,38 @@ class TestPlainPreview : public QObject {
     void zoom_data() {
         QTest::addColumn<int>("plusClicks");
         QTest::addColumn<int>("minusClicks");
+        QTest::addColumn<bool>("byKeys"); // Ctrl++ and Ctrl+- instead of the buttons
         QTest::addColumn<int>("size");
-        QTest::newRow("five up") << 5 << 0 << 20;
-        QTest::newRow("eleven up stop at 30") << 11 << 0 << 30;
-        QTest::newRow("one down") << 0 << 1 << 8;
-        QTest::newRow("three down stop at 8") << 0 << 3 << 8;
-        QTest::newRow("up and back") << 3 << 2 << 12;
+        QTest::newRow("five up") << 5 << 0 << false << 20;
+        QTest::newRow("eleven up stop at 30") << 11 << 0 << false << 30;
+        QTest::newRow("one down") << 0 << 1 << false << 8;
+        QTest::newRow("three down stop at 8") << 0 << 3 << false << 8;
+        QTest::newRow("up and back") << 3 << 2 << false << 12;
+        QTest::newRow("up and back by keys") << 3 << 1 << true << 14;
     }
     void zoom() {
         QFETCH(int, plusClicks);
         QFETCH(int, minusClicks);
+        QFETCH(bool, byKeys);
         QFETCH(int, size);
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
         PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         form.show();
+        if (byKeys)
+            QVERIFY(QTest::qWaitForWindowActive(&form));
         const QRect listBefore = control<QListWidget>(form, "linesList")->geometry();
-        for (int i = 0; i < plusClicks; ++i)
-            control<QPushButton>(form, "zoomInButton")->click();
-        for (int i = 0; i < minusClicks; ++i)
-            control<QPushButton>(form, "zoomOutButton")->click();
+        for (int i = 0; i < plusClicks; ++i) {
+            if (byKeys)
+                QTest::keyClick(form.windowHandle(), Qt::Key_Plus, Qt::ControlModifier);
+            else
+                control<QPushButton>(form, "zoomInButton")->click();
+        }
+        for (int i = 0; i < minusClicks; ++i) {
+            if (byKeys)
+                QTest::keyClick(form.windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+            else
+                control<QPushButton>(form, "zoomOutButton")->click();
+        }
         QCOMPARE(control<QListWidget>(form, "linesList")->font().pointSize(), size);
         QCOMPARE(control<QListWidget>(form, "linesList")->geometry(), listBefore);
     }

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace tablino {
 
@@ -86,6 +87,12 @@ PlainPreviewDialog::PlainPreviewDialog(const CurrentMessage& message, const Resu
     });
     connect(controls_.zoomOutButton, &QPushButton::clicked, this, [this] { zoomBy(-2); });
     connect(controls_.zoomInButton, &QPushButton::clicked, this, [this] { zoomBy(+2); });
+    // The zoom keys of every viewer; Ctrl+= too, where "+" takes Shift.
+    for (const int key : {Qt::Key_Plus, Qt::Key_Equal, Qt::Key_Minus}) {
+        auto* shortcut = new QShortcut(QKeySequence(int(Qt::CTRL) | key), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, key] { zoomBy(key == Qt::Key_Minus ? -2 : +2); });
+    }
 
     setTabChain({controls_.printButton, controls_.cancelButton, linesList_, controls_.zoomOutButton,
                  controls_.zoomInButton});
