@@ -35,6 +35,15 @@ QByteArray records(qint32 first, qint32 count) {
     return bytes;
 }
 
+// A station of `count` records or texts, built once per size for every benchmark that asks.
+template <typename Station> Station& stationOfSize(qint32 count) {
+    static std::map<qint32, std::unique_ptr<Station>> stations;
+    std::unique_ptr<Station>& station = stations[count];
+    if (!station)
+        station = std::make_unique<Station>(count);
+    return *station;
+}
+
 // A station folder whose directory holds `count` records numbered from 1; built once per size.
 class DirectoryStation {
   public:
@@ -43,13 +52,6 @@ class DirectoryStation {
         QDir(folder()).mkpath(QStringLiteral("system"));
         for (qint32 first = 1; first <= count; first += 100000)
             append(records(first, std::min<qint32>(100000, count - first + 1)));
-    }
-    static DirectoryStation& ofSize(qint32 count) {
-        static std::map<qint32, std::unique_ptr<DirectoryStation>> stations;
-        std::unique_ptr<DirectoryStation>& station = stations[count];
-        if (!station)
-            station = std::make_unique<DirectoryStation>(count);
-        return *station;
     }
 
     QString folder() const { return dir_.path(); }
@@ -79,7 +81,7 @@ TickInputs quietInputs() {
 }
 
 void tickIdle(benchmark::State& state) {
-    const DirectoryStation& station = DirectoryStation::ofSize(static_cast<qint32>(state.range(0)));
+    const DirectoryStation& station = stationOfSize<DirectoryStation>(static_cast<qint32>(state.range(0)));
     ServerCycle cycle(Edition::Main);
     if (!cycle.start(station.folder()))
         qFatal("start failed");
@@ -90,7 +92,7 @@ void tickIdle(benchmark::State& state) {
 }
 
 void tickWithNewRecord(benchmark::State& state) {
-    const DirectoryStation& station = DirectoryStation::ofSize(static_cast<qint32>(state.range(0)));
+    const DirectoryStation& station = stationOfSize<DirectoryStation>(static_cast<qint32>(state.range(0)));
     ServerCycle cycle(Edition::Main);
     const TickInputs inputs = quietInputs();
     CurrentMessage current;
@@ -178,13 +180,6 @@ class WaitingStation {
                                          QString(),
                                          0};
     }
-    static const WaitingStation& ofSize(qint32 count) {
-        static std::map<qint32, std::unique_ptr<WaitingStation>> stations;
-        std::unique_ptr<WaitingStation>& station = stations[count];
-        if (!station)
-            station = std::make_unique<WaitingStation>(count);
-        return *station;
-    }
     QString folder() const { return dir_.path(); }
     const CycleState& saved() const { return saved_; }
 
@@ -194,7 +189,7 @@ class WaitingStation {
 };
 
 void tickWithWaitingTexts(benchmark::State& state) {
-    const WaitingStation& station = WaitingStation::ofSize(static_cast<qint32>(state.range(0)));
+    const WaitingStation& station = stationOfSize<WaitingStation>(static_cast<qint32>(state.range(0)));
     ServerCycle cycle(Edition::Main);
     if (!cycle.start(station.folder(), {station.saved(), true, 0}))
         qFatal("start failed");
@@ -237,7 +232,7 @@ double medianReadSeconds(const QString& path) {
 }
 
 void plainRead(benchmark::State& state) {
-    const DirectoryStation& station = DirectoryStation::ofSize(static_cast<qint32>(state.range(0)));
+    const DirectoryStation& station = stationOfSize<DirectoryStation>(static_cast<qint32>(state.range(0)));
     for (auto _ : state)
         readWhole(station.directoryFile());
 }
@@ -245,7 +240,7 @@ void plainRead(benchmark::State& state) {
 // range(1): 0 the first number, 1 the last, 2 one that is not there. "per_read" is the scan's time
 // over a plain read of the same file, measured in the same run.
 void reprintScan(benchmark::State& state) {
-    const DirectoryStation& station = DirectoryStation::ofSize(static_cast<qint32>(state.range(0)));
+    const DirectoryStation& station = stationOfSize<DirectoryStation>(static_cast<qint32>(state.range(0)));
     const qint32 numbers[] = {1, station.count(), station.count() + 1};
     const qint32 number = numbers[state.range(1)];
     const double readSeconds = medianReadSeconds(station.directoryFile());

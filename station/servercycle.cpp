@@ -35,6 +35,17 @@ Result<NumberedPosition> placeAfterNumber(MessageDirectory& directory, qint32 nu
     return carrying > 0 ? NumberedPosition{carrying, number} : lower;
 }
 
+// The record at `position`, read for the tick; a record that cannot be read is said in its status line.
+std::optional<DirectoryRecord> recordForTick(MessageDirectory& directory, qint64 position,
+                                             TickResult& result) {
+    const Result<DirectoryRecord> read = directory.record(position);
+    if (!read) {
+        result.problem = read.errorMessage();
+        return std::nullopt;
+    }
+    return read.value();
+}
+
 } // namespace
 
 QString skippedText(const QList<SkippedRange>& skipped) {
@@ -341,36 +352,33 @@ std::optional<DirectoryRecord> ServerCycle::nextSkippedRecord(const QString& sta
     const qint64 whole = directory.opened() ? directory.wholeRecords() : 0;
     if (whole == 0)
         return std::nullopt;
-    const Result<DirectoryRecord> newest = directory.record(whole);
-    if (!newest) {
-        result.problem = newest.errorMessage();
+    const std::optional<DirectoryRecord> newest = recordForTick(directory, whole, result);
+    if (!newest)
         return std::nullopt;
-    }
     SkippedRange& range = skipped_.first();
     // Found again by number, as the cycle's own place is, when NODARIA rewrote the directory.
-    const Result<Place> place =
-        findPlace(directory, range.afterPosition, range.afterNumber, newest.value().number);
+    const Result<Place> place = findPlace(directory, range.afterPosition, range.afterNumber, newest->number);
     if (!place) {
         result.problem = place.errorMessage();
         return std::nullopt;
     }
-    const Result<DirectoryRecord> next = place.value().position < whole
-                                             ? directory.record(place.value().position + 1)
-                                             : Result<DirectoryRecord>(Failure{});
-    if (!next && !next.errorMessage().isEmpty()) {
-        result.problem = next.errorMessage();
+    if (place.value().position >= whole) {
+        skipped_.removeFirst(); // the range ran to the directory's end
         return std::nullopt;
     }
-    if (!next || next.value().number > range.lastNumber) {
+    const std::optional<DirectoryRecord> next = recordForTick(directory, place.value().position + 1, result);
+    if (!next)
+        return std::nullopt;
+    if (next->number > range.lastNumber) {
         skipped_.removeFirst();
         return std::nullopt;
     }
     range.afterPosition = place.value().position + 1;
-    range.afterNumber = next.value().number;
+    range.afterNumber = next->number;
     range.firstNumber = range.afterNumber + 1; // NODARIA numbers its messages one after another
     if (--range.count <= 0 || range.afterNumber >= range.lastNumber)
         skipped_.removeFirst();
-    return next.value();
+    return next;
 }
 
 QList<SkippedRange> ServerCycle::dismissSkipped() {
@@ -390,25 +398,17 @@ std::optional<DirectoryRecord> ServerCycle::nextRecord(const QString& stationFol
     if (whole == 0)
         return std::nullopt;
 
-    const Result<DirectoryRecord> newest = directory.record(whole);
-    if (!newest) {
-        result.problem = newest.errorMessage();
+    const std::optional<DirectoryRecord> newest = recordForTick(directory, whole, result);
+    if (!newest)
         return std::nullopt;
-    }
-    result.newestNumber = newest.value().number;
+    result.newestNumber = newest->number;
     // After a purge or a rewrite the next tick goes on from the place found again.
-    if (resynchronise(directory, newest.value().number, result))
+    if (resynchronise(directory, newest->number, result))
         return std::nullopt;
     // Nothing new, or the next record is still being appended.
     if (lastExamined_ >= whole)
         return std::nullopt;
-
-    const Result<DirectoryRecord> read = directory.record(lastExamined_ + 1);
-    if (!read) {
-        result.problem = read.errorMessage();
-        return std::nullopt;
-    }
-    return read.value();
+    return recordForTick(directory, lastExamined_ + 1, result);
 }
 
 void ServerCycle::handleRecord(const QString& stationFolder, const DirectoryRecord& record,

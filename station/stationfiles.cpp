@@ -61,32 +61,39 @@ bool sameFolder(const FolderListing& listing, const struct stat& now) {
            listing.modified.tv_sec == now.st_mtim.tv_sec && listing.modified.tv_nsec == now.st_mtim.tv_nsec;
 }
 
-// Read with the system's own calls: for a full mail folder QDirIterator's per-entry objects cost
-// twice the reading itself. NODARIA's names are ASCII, so ASCII letter case is the case.
-std::optional<FolderListing> readListing(const QByteArray& folder, const struct stat& before) {
+// The folder's names in the disk's own order, until `visit(name)` says it has what it wants; false when the
+// folder cannot be read. With the system's own calls: for a full mail folder QDirIterator's per-entry
+// objects cost twice the reading itself.
+template <typename Visit> bool readEntries(const QByteArray& folder, const Visit& visit) {
     DIR* entries = ::opendir(folder.constData());
     if (!entries)
-        return std::nullopt;
-    FolderListing listing{before.st_dev, before.st_ino, before.st_mtim, {}};
-    while (const dirent* entry = ::readdir(entries))
-        listing.byLowerCase.insert(QByteArray(entry->d_name).toLower(), QByteArray(entry->d_name));
-    ::closedir(entries);
-    return listing;
-}
-
-// The folder read up to the first entry that matches, in the disk's own order.
-std::optional<QString> scannedEntry(const QByteArray& folder, const QByteArray& name) {
-    DIR* entries = ::opendir(folder.constData());
-    if (!entries)
-        return std::nullopt;
-    std::optional<QString> found;
+        return false;
     while (const dirent* entry = ::readdir(entries)) {
-        if (::strcasecmp(entry->d_name, name.constData()) == 0) {
-            found = QFile::decodeName(entry->d_name);
+        if (!visit(entry->d_name))
             break;
-        }
     }
     ::closedir(entries);
+    return true;
+}
+
+// NODARIA's names are ASCII, so ASCII letter case is the case.
+std::optional<FolderListing> readListing(const QByteArray& folder, const struct stat& before) {
+    FolderListing listing{before.st_dev, before.st_ino, before.st_mtim, {}};
+    const bool read = readEntries(folder, [&listing](const char* name) {
+        listing.byLowerCase.insert(QByteArray(name).toLower(), QByteArray(name));
+        return true;
+    });
+    return read ? std::optional<FolderListing>(std::move(listing)) : std::nullopt;
+}
+
+// The folder read up to the first entry that matches.
+std::optional<QString> scannedEntry(const QByteArray& folder, const QByteArray& wanted) {
+    std::optional<QString> found;
+    readEntries(folder, [&](const char* name) {
+        if (::strcasecmp(name, wanted.constData()) == 0)
+            found = QFile::decodeName(name);
+        return !found;
+    });
     return found;
 }
 

@@ -10,8 +10,6 @@
 
 namespace tablino {
 
-namespace {} // namespace
-
 QString withControlPictures(const QString& text) {
     QString visible;
     visible.reserve(text.size());

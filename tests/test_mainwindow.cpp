@@ -772,11 +772,7 @@ class TestMainWindow : public QObject {
     void skippedMessagesAreOffered() {
         QFETCH(QString, button);
         QFETCH(QStringList, printed);
-        fixture_->append(QStringLiteral("ALL"));
-        CycleState state;
-        state.position = 1;
-        state.lastNumber = 1;
-        QVERIFY(saveState(fixture_->folder(), state));
+        QVERIFY(keptAfterOneMessage(0));
         fixture_->append(QStringLiteral("ALL"));
         fixture_->append(QStringLiteral("ALL"));
         MainWindow& form = open();
@@ -821,12 +817,7 @@ class TestMainWindow : public QObject {
     void resumePrintsWhatWasNotWholeBefore() {
         QFETCH(QByteArray, leftBytes);
         QFETCH(bool, older);
-        fixture_->append(QStringLiteral("ALL"));
-        CycleState state;
-        state.position = 1;
-        state.lastNumber = 1;
-        state.keptAtMs = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(saveState(fixture_->folder(), state));
+        QVERIFY(keptAfterOneMessage(QDateTime::currentMSecsSinceEpoch()));
         const qint32 number = fixture_->append(QStringLiteral("ALL"));
         QFile left(fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0'))));
         QVERIFY(left.open(QIODevice::WriteOnly) && left.write(leftBytes) == leftBytes.size());
@@ -1041,6 +1032,17 @@ class TestMainWindow : public QObject {
         if (form_ && !QTest::qWaitFor([this] { return form_->stateWritten(); }, 10000))
             qWarning("the state file is still being written");
         return fileBytes(fixture_->folder() + QStringLiteral("/tablino.stato"));
+    }
+
+    // A station with one message, and the state a run left after examining it (kept at `keptAtMs`,
+    // 0 when the state does not say).
+    bool keptAfterOneMessage(qint64 keptAtMs) {
+        fixture_->append(QStringLiteral("ALL"));
+        CycleState state;
+        state.position = 1;
+        state.lastNumber = 1;
+        state.keptAtMs = keptAtMs;
+        return saveState(fixture_->folder(), state).ok();
     }
 
     MainWindow& open(const StartOptions& options = {}) {

@@ -255,12 +255,17 @@ LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const
                 : QStringLiteral("non stampato")};
 }
 
-LogEntry printerLogEntry(const QString& printer, const QString& text) {
+LogEntry stationLogEntry(const QString& event, const QString& outcome) {
     LogEntry entry;
     entry.when = QDateTime::currentDateTime();
-    entry.event = QStringLiteral("stampante");
+    entry.event = event;
+    entry.outcome = outcome;
+    return entry;
+}
+
+LogEntry printerLogEntry(const QString& printer, const QString& text) {
+    LogEntry entry = stationLogEntry(QStringLiteral("stampante"), text);
     entry.where = QStringLiteral("stampante %1").arg(printer);
-    entry.outcome = text;
     return entry;
 }
 

@@ -21,6 +21,9 @@ LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route 
                      const Dispatched& outcome);
 // The line for a record the cycle examined and did not print; `problem` is what the status line said.
 LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const QString& problem);
+// A line about the station, not a message (its `numero` is empty): the lock file made again, the
+// skipped messages dismissed.
+LogEntry stationLogEntry(const QString& event, const QString& outcome);
 // The line for what the print service says about the printer's queue, as the status line said it.
 LogEntry printerLogEntry(const QString& printer, const QString& text);
 // The line for a later state of a followed job, and what the status line says of it.

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -208,6 +209,7 @@ void MainWindow::runCycle() {
     if (printing())
         return;
     cycleRunning_ = true;
+    keepLockFile();
     checkStationFolder();
     askForSystemPrinter();
     settleUncertainJob();
@@ -287,16 +289,20 @@ void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& mes
 }
 
 bool MainWindow::printedBeforeInterruption(const TickResult& result) {
-    if (!printedCheckSince_ || !result.fromLastRun || result.route == Route::None)
+    // Only a state that says when it was kept tells an earlier run's PDF from this one's.
+    if (!result.fromLastRun || result.route == Route::None || !cycleStart_.saved ||
+        cycleStart_.saved->keptAtMs <= 0)
         return false;
+    // A second's margin, since a file's time may lag the clock by a few milliseconds.
+    const QDateTime keptAt = QDateTime::fromMSecsSinceEpoch(cycleStart_.saved->keptAtMs - 1000);
     const CurrentMessage& message = station_.current;
     const QString printer = station_.printTarget.printerName();
     QString said;
     QString where;
     QString outcome;
     if (printer.isEmpty()) {
-        const std::optional<QString> file = station_.printTarget.pdfPrintedSince(
-            message.number, jobKindFor(result.route), *printedCheckSince_);
+        const std::optional<QString> file =
+            station_.printTarget.pdfPrintedSince(message.number, jobKindFor(result.route), keptAt);
         if (!file)
             return false;
         cycle_.jobDone(JobOutcome::Printed, nowMs_());
@@ -310,7 +316,7 @@ bool MainWindow::printedBeforeInterruption(const TickResult& result) {
         // Asked at once by the job's name among the scheduler's jobs since then, as for a hand-over
         // whose end was not heard; sent again only if it is not there.
         cycle_.jobDone(JobOutcome::Uncertain, nowMs_() - RetryList::retryIntervalMs,
-                       {0, printer, printedCheckSince_->toSecsSinceEpoch()});
+                       {0, printer, keptAt.toSecsSinceEpoch()});
         where = QStringLiteral("stampante %1").arg(printer);
         outcome = QStringLiteral("forse già stampato prima dell'interruzione: lo chiedo a «%1»").arg(printer);
         said = QStringLiteral("Messaggio %1 forse già stampato prima dell'interruzione: lo chiedo a «%2»")
@@ -414,9 +420,6 @@ QString MainWindow::startCycle() {
     cycleStarted_ = started.ok();
     if (!started)
         return started.errorMessage();
-    // A second's margin, since a file's time may lag the clock by a few milliseconds.
-    if (cycleStart_.saved && cycleStart_.saved->keptAtMs > 0)
-        printedCheckSince_ = QDateTime::fromMSecsSinceEpoch(cycleStart_.saved->keptAtMs - 1000);
     QStringList status;
     if (const QString report = startReportText(started.value(), cycleStart_); !report.isEmpty())
         status << report;
@@ -448,11 +451,9 @@ void MainWindow::printSkipped() {
 
 void MainWindow::dismissSkipped() {
     const QString skipped = skippedText(cycle_.dismissSkipped());
-    LogEntry entry;
-    entry.when = QDateTime::currentDateTime();
-    entry.event = QStringLiteral("ignorati");
-    entry.outcome = QStringLiteral("non stampati, per scelta: ") + skipped;
-    const Status logged = appendToLog(station_.folder, entry);
+    const Status logged =
+        appendToLog(station_.folder, stationLogEntry(QStringLiteral("ignorati"),
+                                                     QStringLiteral("non stampati, per scelta: ") + skipped));
     keepState();
     offerSkipped();
     const QString said = QStringLiteral("Non stampo %1").arg(skipped);
@@ -694,19 +695,17 @@ void MainWindow::updateStatusToolTip() {
                               statusHistory_.join(QLatin1Char('\n')))));
 }
 
+void MainWindow::keepLockFile() {
+    if (!station_.lock || !station_.lock->remakeFileIfGone())
+        return;
+    const QString said = QStringLiteral("Il file di blocco %1 era sparito o cambiato: rifatto (la cartella "
+                                        "resta bloccata per questa copia)")
+                             .arg(stationLockName);
+    const Status logged = appendToLog(station_.folder, stationLogEntry(QStringLiteral("blocco"), said));
+    showStatus(logged ? said : said + QStringLiteral("; ") + logged.errorMessage());
+}
+
 void MainWindow::checkStationFolder() {
-    if (station_.lock && station_.lock->remakeFileIfGone()) {
-        const QString said =
-            QStringLiteral("Il file di blocco %1 era sparito o cambiato: rifatto (la cartella "
-                           "resta bloccata per questa copia)")
-                .arg(stationLockName);
-        LogEntry entry;
-        entry.when = QDateTime::currentDateTime();
-        entry.event = QStringLiteral("blocco");
-        entry.outcome = said;
-        const Status logged = appendToLog(station_.folder, entry);
-        showStatus(logged ? said : said + QStringLiteral("; ") + logged.errorMessage());
-    }
     const QString problem = wrongFolderProblem(station_.folder);
     if (problem.isEmpty() != directoryMissing_)
         return;

@@ -9,7 +9,6 @@
 #include "station/servercycle.h"
 #include "station/statewriter.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QStringList>
@@ -111,9 +110,10 @@ class MainWindow : public QWidget {
     void showPrinted();
     void showStatus(const QString& text);
     void updateStatusToolTip();
-    // Says when NODARIA's message directory is missing from the station folder, and when it appears;
-    // makes the lock file again when it is gone.
+    // Says when NODARIA's message directory is missing from the station folder, and when it appears.
     void checkStationFolder();
+    // Makes the lock file again when it is gone or someone else's, and says so.
+    void keepLockFile();
     // A run cut after a job and before its state was kept hands that job over again: true when the
     // tick's job is one printed before the interruption, or one its printer's scheduler may hold.
     bool printedBeforeInterruption(const TickResult& result);
@@ -170,9 +170,6 @@ class MainWindow : public QWidget {
     // Whether the cycle knows where the directory ended at start-up.
     bool cycleStarted_ = false;
     CycleStart cycleStart_;
-    // When the last run asked for its state to be kept: the cycle's first jobs are looked for among
-    // what was printed since, until one is not there.
-    std::optional<QDateTime> printedCheckSince_;
     // What the state file holds, or is being written to hold.
     QByteArray keptState_;
     bool directoryMissing_ = false;

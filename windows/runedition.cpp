@@ -12,12 +12,22 @@
 #include <QDir>
 
 #include <cstdio>
-#include <cstring>
 #include <variant>
 
 namespace tablino {
 
 namespace {
+
+bool canShowWindows() {
+    // Qt's own option: the platform named knows whether it needs a display.
+    if (QCoreApplication::arguments().contains(QStringLiteral("-platform")))
+        return true;
+    // A platform named explicitly (offscreen, a test's) needs no display; xcb and wayland do.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 // What the command line asks of the edition; the exit code when the program is to leave at once.
 std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
@@ -53,19 +63,11 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
     const int interval = qEnvironmentVariableIntValue("TABLINO_CICLO_MS", &intervalGiven);
     if (intervalGiven && interval >= 50)
         options.tickIntervalMs = interval;
+    // Without a screen Qt would abort with its own English message.
+    if (!canShowWindows())
+        return failed(QStringLiteral("nessuno schermo su cui aprire la finestra (DISPLAY e WAYLAND_DISPLAY "
+                                     "non impostati): avviare TABLINO da una sessione grafica"));
     return options;
-}
-
-bool canShowWindows(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return true; // Qt's own option: the platform named knows whether it needs a display
-    }
-    // A platform named explicitly (offscreen, a test's) needs no display; xcb and wayland do.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
-        return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace
@@ -74,15 +76,6 @@ int runEdition(Edition edition, int argc, char* argv[]) {
     const std::variant<StartOptions, int> asked = readCommandLine(argc, argv);
     if (const int* exitCode = std::get_if<int>(&asked))
         return *exitCode;
-    // Without a screen Qt would abort with its own English message.
-    if (!canShowWindows(argc, argv)) {
-        const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-        std::fprintf(stderr,
-                     "%s: nessuno schermo su cui aprire la finestra (DISPLAY e WAYLAND_DISPLAY non "
-                     "impostati): avviare TABLINO da una sessione grafica\n",
-                     slash ? slash + 1 : "tablino");
-        return 1;
-    }
     QApplication app(argc, argv);
     // Every window without an icon of its own shows the program's.
     QApplication::setWindowIcon(mainWindowIcon());
