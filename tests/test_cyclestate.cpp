@@ -306,6 +306,24 @@ class TestCycleState : public QObject {
         QVERIFY(plain.skipped().isEmpty());
     }
 
+    // A skipped range whose records NODARIA dropped altogether ends quietly: nothing to print.
+    void skippedRangeGoneWithTheDirectoryEnds() {
+        StationFixture station;
+        const CycleState saved = stateBeforeThreeArrived(station);
+        ServerCycle plain(Edition::Main);
+        QVERIFY(plain.start(station.folder(), {saved, false, 0}).ok());
+        station.truncateDirectory(10);
+        plain.printSkipped();
+        CurrentMessage current;
+        const TickResult result = plain.tick(station.folder(), plainInputs(), current);
+        QCOMPARE(result.route, Route::None);
+        // What the tick says is the cycle's own place found again, no failed read of the range.
+        QCOMPARE(
+            result.problem.value_or(QString()),
+            QStringLiteral("Directory dei messaggi riscritta da NODARIA: riprendo dopo il messaggio 10"));
+        QVERIFY(plain.skipped().isEmpty());
+    }
+
     // A directory purged or rewritten while the program was closed: the place is found by number.
     void rewrittenWhileClosed_data() {
         QTest::addColumn<QList<qint32>>("rewritten");

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "station/cyclestate.h"
 #include "station/qtitaliantexts.h"
+#include "station/stationlock.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"
 #include "windows/plainpreviewdialog.h"
@@ -165,6 +166,22 @@ class TestMainWindow : public QObject {
         QTRY_VERIFY(!form.isVisible());
         QCOMPARE(fileBytes(fixture_->folder() + QStringLiteral("/tablino.ini")),
                  QByteArray("QX0ABC\r\nALL\r\n3\r\n5\r\nCourier New\r\n 10 \r\n"));
+    }
+
+    // The lock file deleted while the station runs is made again at the next cycle, and said so in
+    // the status line and the log.
+    void deletedLockFileIsMadeAgain() {
+        MainWindow& form = open();
+        const Result<std::shared_ptr<StationLock>> lock = lockStation(fixture_->folder());
+        QVERIFY(lock.ok());
+        station_->lock = lock.value();
+        const QString lockFile = QDir(fixture_->folder()).filePath(stationLockName);
+        QVERIFY(QFile::remove(lockFile));
+        form.runCycle();
+        QVERIFY(QFileInfo::exists(lockFile));
+        QVERIFY2(statusText(form).startsWith(QStringLiteral("Il file di blocco tablino.lock era sparito")),
+                 qPrintable(statusText(form)));
+        QVERIFY(logText(fixture_->folder()).contains("\"blocco\""));
     }
 
     // A line break in a field from the radio network shows as its picture: the label stays one line.
