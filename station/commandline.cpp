@@ -26,8 +26,12 @@ QString saidByProgram(const QString& problem) {
 
 } // namespace
 
+QString programVersion() {
+    return QStringLiteral(TABLINO_VERSION);
+}
+
 void prepareCommandLine(QCommandLineParser& parser, const QString& description) {
-    QCoreApplication::setApplicationVersion(QStringLiteral(TABLINO_VERSION));
+    QCoreApplication::setApplicationVersion(programVersion());
     parser.setApplicationDescription(description);
     parser.addOption({{QStringLiteral("h"), helpName}, QStringLiteral("Mostra l'uso ed esce.")});
     parser.addOption({{QStringLiteral("v"), versionName}, QStringLiteral("Mostra la versione ed esce.")});

@@ -14,6 +14,9 @@ constexpr int exitSuccess = 0;
 constexpr int exitFailure = 1;  // the work could not be done
 constexpr int exitBadUsage = 2; // the command line was wrong
 
+// The version every TABLINO program says it is.
+QString programVersion();
+
 // A parser with Italian "--help" and "--version", and the program's description.
 void prepareCommandLine(QCommandLineParser& parser, const QString& description);
 

@@ -22,17 +22,26 @@ inline bool noticeShowsTitle(Edition edition) {
 inline bool hasClubRallyHeading(Edition edition) {
     return edition == Edition::Club;
 }
-// How the window names the edition that is running.
+// What names an edition: the window's word for it, its program and its desktop entry.
+struct EditionNames {
+    const char* shown;
+    const char* program;
+    const char* desktopEntry;
+};
+inline const EditionNames& editionNames(Edition edition) {
+    // In the enum's order.
+    static constexpr EditionNames names[] = {
+        {"principale", "tablino", "org.tablino.Tablino"},
+        {"club", "tablino-club", "org.tablino.Tablino.Club"},
+        {"solo PROCIV", "tablino-prociv", "org.tablino.Tablino.Prociv"},
+    };
+    return names[static_cast<int>(edition)];
+}
 inline QString editionName(Edition edition) {
-    switch (edition) {
-    case Edition::Club:
-        return QStringLiteral("club");
-    case Edition::ProcivOnly:
-        return QStringLiteral("solo PROCIV");
-    case Edition::Main:
-        break;
-    }
-    return QStringLiteral("principale");
+    return QString::fromUtf8(editionNames(edition).shown);
+}
+inline QString editionProgram(Edition edition) {
+    return QString::fromLatin1(editionNames(edition).program);
 }
 inline QString defaultDestinations(Edition edition) {
     return edition == Edition::Club ? QStringLiteral("RALLY PROCIV") : QStringLiteral("-");

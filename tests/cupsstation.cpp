@@ -14,7 +14,7 @@
 namespace tablino {
 
 QString statusText(const MainWindow& form) {
-    return control<QLabel>(form, "statusLine")->text().mid(9);
+    return statusLineText(form).mid(9);
 }
 // The cycle's tick, its job's hand-over included, up to its end.
 bool runCycleToEnd(MainWindow& form) {

@@ -89,6 +89,11 @@ class TestCommandLine : public QObject {
             << "";
         QTest::newRow("tablino extra argument") << tablinoPath << QStringList{"cartella"} << 2 << ""
                                                 << "argomenti in più: cartella";
+        QTest::newRow("tablino --stazione not a station")
+            << tablinoPath << QStringList{"--stazione", "."} << 1 << ""
+            << "Directory dei messaggi system/nodaria.dms non trovata nella cartella";
+        QTest::newRow("tablino --stazione without its folder")
+            << tablinoPath << QStringList{"--stazione"} << 2 << "" << "--stazione";
         QTest::newRow("render exit codes in its usage")
             << renderPath << QStringList{"--help"} << 0 << "Codici di uscita: 0 riuscito, 1 non riuscito"
             << "";

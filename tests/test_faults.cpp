@@ -397,7 +397,7 @@ class TestFaults : public QObject {
         qint64 now = 0;
         run.window->useClock([&now] { return now; });
         control<QLineEdit>(*run.window, "destinationsEdit")->setText(QStringLiteral("ALL"));
-        QLabel* status = control<QLabel>(*run.window, "statusLine");
+        const auto status = [&] { return statusLineText(*run.window); };
 
         run.number = run.station.append(QString::fromLatin1(fault.destination));
         fault.inflict(run);
@@ -408,20 +408,20 @@ class TestFaults : public QObject {
                                      .replace(QStringLiteral("%2"), eightDigits(run.number))
                                      .replace(QStringLiteral("%3"), run.station.pdfFolder());
         if (fault.seen == Seen::AtOnce)
-            QVERIFY2(status->text().contains(expected), qPrintable(status->text()));
+            QVERIFY2(status().contains(expected), qPrintable(status()));
         // The program goes on through the fault: two ticks, and the status line says why.
         for (int tick = 0; tick < 2; ++tick) {
             run.window->runCycle();
             if (fault.seen == Seen::AfterTicks)
-                QVERIFY2(status->text().contains(expected), qPrintable(status->text()));
+                QVERIFY2(status().contains(expected), qPrintable(status()));
             if (fault.recordCount)
                 QCOMPARE(control<QLabel>(*run.window, "recordCountLabel")->text(),
                          QLatin1String(fault.recordCount));
         }
         QCOMPARE(printedCounts(run.station.pdfFolder()).value(run.number), fault.printedDuringFault ? 1 : 0);
         if (fault.afterwards == Afterwards::Retried)
-            QVERIFY2(status->text().contains(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
-                     qPrintable(status->text()));
+            QVERIFY2(status().contains(QStringLiteral("(nuovo tentativo fra 30 s, per 10 minuti)")),
+                     qPrintable(status()));
         if (fault.afterwards == Afterwards::Refused) {
             QVERIFY(run.window->cycle().retries().entries().isEmpty());
             const QStringList logged = logOutcomes(run.station.folder(), run.number);
@@ -439,13 +439,13 @@ class TestFaults : public QObject {
         QStringList statuses;
         for (int tick = 0; tick < 4; ++tick) {
             run.window->runCycle();
-            statuses << status->text();
+            statuses << status();
         }
         if (fault.afterwards == Afterwards::NotYet) {
-            QVERIFY2(status->text().contains(expected), qPrintable(status->text()));
+            QVERIFY2(status().contains(expected), qPrintable(status()));
         } else {
-            QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
-                     qPrintable(status->text()));
+            QVERIFY2(status().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
+                     qPrintable(status()));
             // Whatever is still listed has had its chance by the end of the retry window.
             now += RetryList::retryWindowMs;
             for (int tick = 0; tick < 2; ++tick)
@@ -486,7 +486,7 @@ class TestFaults : public QObject {
         MainWindow window(shared);
         qint64 now = 0;
         window.useClock([&now] { return now; });
-        const QLabel* status = control<QLabel>(window, "statusLine");
+        const auto status = [&] { return statusLineText(window); };
 
         const qint32 late = station.append(QStringLiteral("PROCIV"));
         const QString textFile =
@@ -501,12 +501,12 @@ class TestFaults : public QObject {
             if (now == 60000)
                 next = station.append(QStringLiteral("RALLY"));
             window.runCycle();
-            statuses << status->text();
+            statuses << status();
             if (now == 35000)
-                QVERIFY2(status->text().contains(
+                QVERIFY2(status().contains(
                              QStringLiteral("Testo del messaggio %1 non trovato: messaggio non stampato")
                                  .arg(late)),
-                         qPrintable(status->text()));
+                         qPrintable(status()));
         }
         const QString joined = statuses.join(QLatin1Char('\n'));
         const QMap<qint32, int> counts = printedCounts(station.pdfFolder());
@@ -555,9 +555,9 @@ class TestFaults : public QObject {
         const qint32 next = station.append(QStringLiteral("RALLY"));
         for (int tick = 0; tick < 3; ++tick)
             first.runCycle();
-        const QLabel* status = control<QLabel>(first, "statusLine");
-        QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
-                 qPrintable(status->text()));
+        const auto status = [&] { return statusLineText(first); };
+        QVERIFY2(status().contains(QStringLiteral("Messaggio %1 stampato").arg(next)),
+                 qPrintable(status()));
         const QMap<qint32, int> counts = printedCounts(station.pdfFolder());
         QCOMPARE(counts.value(number), 1);
         QCOMPARE(counts.value(next), 1);
@@ -600,9 +600,9 @@ class TestFaults : public QObject {
 
         for (int tick = 0; tick < 2; ++tick)
             window.runCycle();
-        const QLabel* status = control<QLabel>(window, "statusLine");
-        QVERIFY2(status->text().contains(QStringLiteral("Messaggio %1 stampato").arg(number)),
-                 qPrintable(status->text()));
+        const auto status = [&] { return statusLineText(window); };
+        QVERIFY2(status().contains(QStringLiteral("Messaggio %1 stampato").arg(number)),
+                 qPrintable(status()));
         // The leftover still holds its name: the job takes the next free one.
         const QStringList printedFiles = pdfFiles(station.pdfFolder());
         QCOMPARE(printedFiles.size(), 1);
@@ -628,10 +628,8 @@ class TestFaults : public QObject {
         const qint32 number = station.append(QStringLiteral("PROCIV"));
         window.runCycle();
         QCOMPARE(control<QLabel>(window, "recordCountLabel")->text(), QStringLiteral("1000001"));
-        QVERIFY2(control<QLabel>(window, "statusLine")
-                     ->text()
-                     .contains(QStringLiteral("Messaggio %1 stampato").arg(number)),
-                 qPrintable(control<QLabel>(window, "statusLine")->text()));
+        QVERIFY2(statusLineText(window).contains(QStringLiteral("Messaggio %1 stampato").arg(number)),
+                 qPrintable(statusLineText(window)));
     }
 };
 

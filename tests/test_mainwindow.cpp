@@ -3,6 +3,7 @@
 #include "station/qtitaliantexts.h"
 #include "station/stationlock.h"
 #include "uitesting.h"
+#include "windows/eventlist.h"
 #include "windows/mainwindow.h"
 #include "windows/plainpreviewdialog.h"
 #include "windows/settingsdialog.h"
@@ -11,6 +12,7 @@
 #include "windows/windowlook.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -94,25 +96,26 @@ class TestMainWindow : public QObject {
         QCOMPARE(form.windowIcon().pixmap(16, 16).toImage(), mainWindowIcon().pixmap(16, 16).toImage());
     }
 
-    // Started where NODARIA is not: the status line says so at once and until the directory appears;
-    // its tooltip names the folder and the edition.
+    // Started where NODARIA is not: the status line says so at once and until the directory appears.
+    // Too long for the line, it ends in "…" there and shows whole in its tooltip.
     void wrongFolderIsNamedAtStartUp() {
         MainWindow& form = open();
-        QLabel* status = control<QLabel>(form, "statusLine");
+        const auto status = [&] { return statusLineText(form); };
         const QString folder = QDir::toNativeSeparators(fixture_->folder());
         const QString missing =
             QStringLiteral("Directory dei messaggi system/nodaria.dms non trovata nella cartella ") + folder +
             QStringLiteral(": TABLINO va avviato nella cartella di lavoro di NODARIA");
-        QVERIFY2(status->text().endsWith(missing), qPrintable(status->text()));
-        QVERIFY(
-            status->toolTip().contains(QStringLiteral("Cartella della stazione: ") + folder.toHtmlEscaped()));
-        QVERIFY(status->toolTip().contains(QStringLiteral("Edizione: principale")));
+        QVERIFY2(status().endsWith(missing), qPrintable(status()));
+        const QLabel* line = control<QLabel>(form, "statusLine");
+        QVERIFY2(line->text().endsWith(QStringLiteral("…")), qPrintable(line->text()));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+        QVERIFY2(line->toolTip().contains(missing.toHtmlEscaped()), qPrintable(line->toolTip()));
         form.runCycle();
-        QVERIFY(status->text().endsWith(missing)); // said once, still true
+        QVERIFY(status().endsWith(missing)); // said once, still true
         fixture_->append(QStringLiteral("ALL"));
         form.runCycle();
-        QVERIFY2(status->text().contains(QStringLiteral("Directory dei messaggi system/nodaria.dms trovata")),
-                 qPrintable(status->text()));
+        QVERIFY2(status().contains(QStringLiteral("Directory dei messaggi system/nodaria.dms trovata")),
+                 qPrintable(status()));
     }
 
     // A title longer than its label is cut with "…" and whole in the tooltip; markup in it stays text.
@@ -195,9 +198,10 @@ class TestMainWindow : public QObject {
         QCOMPARE(control<QLabel>(form, "printedSenderLabel")->text(), QStringLiteral("IW1␉QXY"));
     }
 
-    // The status line's tooltip keeps the last 50 events with their times, newest first: a failure
-    // stays findable after later messages overwrite the line.
-    void statusLineKeepsTheLastEvents() {
+    // The event list keeps the last events with their times, newest first, each on a row of its own
+    // (two of the same second too): a failure stays findable after later messages overwrite the line.
+    // Alt+V unfolds it with the focus in it, and Ctrl+C copies the rows selected.
+    void eventListKeepsTheLastEvents() {
         MainWindow& form = open();
         qint64 now = 0;
         form.useClock([&] { return now; });
@@ -209,16 +213,19 @@ class TestMainWindow : public QObject {
         form.runCycle();
         const QString lost = QStringLiteral("Testo del messaggio 5 non trovato");
         QVERIFY2(statusText(form).startsWith(lost), qPrintable(statusText(form)));
-        QLabel* status = control<QLabel>(form, "statusLine");
+        const QListWidget* list = control<QListWidget>(form, "eventList");
         const QRegularExpression timed(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d "));
         const auto events = [&] {
-            QStringList lines;
-            for (const QString& line : status->toolTip().split(QLatin1Char('\n')))
-                if (timed.match(line).hasMatch())
-                    lines << line;
-            return lines;
+            QStringList rows;
+            for (int row = 0; row < list->count(); ++row) {
+                const QString text = list->item(row)->text();
+                if (!timed.match(text).hasMatch())
+                    return QStringList{QStringLiteral("untimed: ") + text};
+                rows << text;
+            }
+            return rows;
         };
-        // Each time the directory goes and comes back, the line says so.
+        // Each time the directory goes and comes back, the line says so: the two within a second.
         const QString directory = fixture_->folder() + QStringLiteral("/system");
         const auto moveDirectory = [&] {
             QVERIFY(QDir().rename(directory, directory + QStringLiteral(".via")));
@@ -226,19 +233,35 @@ class TestMainWindow : public QObject {
             QVERIFY(QDir().rename(directory + QStringLiteral(".via"), directory));
             form.runCycle();
         };
-        for (int i = 0; i < 3; ++i)
-            moveDirectory();
-        QVERIFY2(!status->text().contains(lost), qPrintable(status->text()));
-        QVERIFY(events().size() > 6);
-        QCOMPARE(events().first(), status->text().toHtmlEscaped());
-        QVERIFY2(events().filter(lost).size() == 1, qPrintable(status->toolTip()));
+        const int before = events().size();
+        moveDirectory();
+        QCOMPARE(events().size(), before + 2);
+        QVERIFY2(!statusLineText(form).contains(lost), qPrintable(statusLineText(form)));
+        QCOMPARE(events().filter(lost).size(), 1);
         // Newest first: the directory came back after it went.
-        QVERIFY2(events().at(0).contains(QStringLiteral("system/nodaria.dms trovata")),
-                 qPrintable(events().at(0)));
+        QVERIFY2(events().at(0).contains(QStringLiteral("system/nodaria.dms trovata")), qPrintable(events().at(0)));
         QVERIFY2(events().at(1).contains(QStringLiteral("non trovata")), qPrintable(events().at(1)));
-        for (int i = 0; i < 30; ++i)
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int foldedHeight = form.height();
+        QVERIFY(list->isHidden());
+        QTest::keyClick(&form, Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(form.height() > foldedHeight);
+        QVERIFY(form.rect().contains(list->geometry()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), events().mid(0, 2).join(QLatin1Char('\n')));
+        QTest::keyClick(&form, Qt::Key_V, Qt::AltModifier);
+        QTRY_COMPARE(form.height(), foldedHeight);
+
+        // Each move says two events: as many as the list keeps push the failure out.
+        for (int i = 0; i < EventList::keptEvents / 2; ++i)
             moveDirectory();
-        QCOMPARE(events().size(), 50);
+        QCOMPARE(events().size(), EventList::keptEvents);
         QVERIFY(events().filter(lost).isEmpty());
     }
 
@@ -252,7 +275,11 @@ class TestMainWindow : public QObject {
             control<QCheckBox>(form, "printOwnCheck"),
             // Reached only while the bar of skipped messages shows.
             control<QPushButton>(form, "printSkippedButton"),
-            control<QPushButton>(form, "dismissSkippedButton")};
+            control<QPushButton>(form, "dismissSkippedButton"),
+            // The desk's own row, and the event list while it shows.
+            control<QPushButton>(form, "eventsButton"), control<QListWidget>(form, "eventList"),
+            control<QPushButton>(form, "stationFolderButton"), control<QPushButton>(form, "aboutButton"),
+            control<QPushButton>(form, "helpButton")};
         QCOMPARE(tabOrderFrom(control<QLineEdit>(form, "destinationsEdit")), expected);
     }
 
@@ -274,8 +301,8 @@ class TestMainWindow : public QObject {
         }
         form.show();
         QCoreApplication::processEvents();
-        // 7980 x 3345 twips, and the status line's 360 below the buttons.
-        QCOMPARE(form.frameGeometry(), QRect(13, 13, 532, 247));
+        // 7980 x 3345 twips, the status line's 360 below the buttons and the desk's row under it.
+        QCOMPARE(form.frameGeometry(), QRect(13, 13, 532, 275));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(224, 224, 224));
         QCOMPARE(control<QLineEdit>(form, "destinationsEdit")->palette().color(QPalette::Base),
                  QColor(Qt::white));
@@ -353,12 +380,10 @@ class TestMainWindow : public QObject {
         const QString pdf =
             fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0')));
         QCOMPARE(pdfFiles(fixture_->pdfFolder()), QStringList(QFileInfo(pdf).fileName()));
-        QVERIFY2(control<QLabel>(form, "statusLine")
-                     ->text()
-                     .contains(QStringLiteral("Messaggio %1 stampato nel file %2")
+        QVERIFY2(statusLineText(form).contains(QStringLiteral("Messaggio %1 stampato nel file %2")
                                    .arg(number)
                                    .arg(QDir::toNativeSeparators(pdf))),
-                 qPrintable(control<QLabel>(form, "statusLine")->text()));
+                 qPrintable(statusLineText(form)));
         REQUIRE_PDF_TEXT();
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Prima riga")));
@@ -393,7 +418,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(number, 1);
         form.runCycle();
         QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), 1);
-        const QString status = control<QLabel>(form, "statusLine")->text();
+        const QString status = statusLineText(form);
         QVERIFY2(status.contains(QStringLiteral("Messaggio 1 stampato nel file ")), qPrintable(status));
         QVERIFY2(status.endsWith(warning), qPrintable(status));
     }
@@ -414,10 +439,8 @@ class TestMainWindow : public QObject {
         control<QLineEdit>(form, "headerLinesEdit")->setText(QStringLiteral("tre"));
         const qint32 number = fixture_->append(QStringLiteral("ALL"));
         form.runCycle();
-        QVERIFY2(control<QLabel>(form, "statusLine")
-                     ->text()
-                     .contains(QStringLiteral("Messaggio %1 non stampato: ").arg(number)),
-                 qPrintable(control<QLabel>(form, "statusLine")->text()));
+        QVERIFY2(statusLineText(form).contains(QStringLiteral("Messaggio %1 non stampato: ").arg(number)),
+                 qPrintable(statusLineText(form)));
         QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
         QCOMPARE(control<QLabel>(form, "printedNumberLabel")->text(), QString::number(number));
     }
@@ -443,7 +466,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(examinedDuringPreview, 1);
         QCOMPARE(control<QLabel>(form, "examinedNumberLabel")->text(), QString::number(first));
         QVERIFY(pdfFiles(fixture_->pdfFolder()).isEmpty());
-        QVERIFY(control<QLabel>(form, "statusLine")->text().contains(QStringLiteral("annullato")));
+        QVERIFY(statusLineText(form).contains(QStringLiteral("annullato")));
         QCOMPARE(control<QLabel>(form, "printedNumberLabel")->text(),
                  QString::number(first)); // still shown as the last printed
 
@@ -478,7 +501,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(control<QLabel>(form, "printedNumberLabel")->text(), QStringLiteral("42"));
         QCOMPARE(control<QLabel>(form, "printedTitleLabel")->text(), QStringLiteral("Quarantadue"));
         QVERIFY(
-            control<QLabel>(form, "statusLine")->text().contains(QStringLiteral("Messaggio 42 stampato")));
+            statusLineText(form).contains(QStringLiteral("Messaggio 42 stampato")));
         // The next reprint offers the number printed last.
         WhenModal<QInputDialog> cancel([&](QInputDialog* prompt) {
             offered = prompt->textValue();
@@ -673,7 +696,7 @@ class TestMainWindow : public QObject {
         QVERIFY(QDir(fixture_->folder()).mkdir(QStringLiteral("tablino.ini")));
         MainWindow& form = open();
         form.show();
-        QVERIFY(control<QLabel>(form, "statusLine")->text().contains(QStringLiteral("tablino.ini")));
+        QVERIFY(statusLineText(form).contains(QStringLiteral("tablino.ini")));
         ErrorBox seen;
         WhenModal<QMessageBox> box([&](QMessageBox* dialog) {
             seen.shown = true;
@@ -692,7 +715,7 @@ class TestMainWindow : public QObject {
         QVERIFY(QDir(fixture_->folder()).mkpath(QStringLiteral("system/nodaria.dms")));
         MainWindow& form = open();
         control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
-        QVERIFY(!control<QLabel>(form, "statusLine")->text().isEmpty());
+        QVERIFY(!statusLineText(form).isEmpty());
         QVERIFY(QDir(fixture_->folder()).rmdir(QStringLiteral("system/nodaria.dms")));
         fixture_->append(QStringLiteral("ALL"));
         fixture_->append(QStringLiteral("ALL"));
@@ -1041,7 +1064,7 @@ class TestMainWindow : public QObject {
   private:
     // The status line without its time.
     static QString statusText(const MainWindow& form) {
-        return control<QLabel>(form, "statusLine")->text().mid(9);
+        return statusLineText(form).mid(9);
     }
 
     // The state file once the window has written every state it asked for.

@@ -316,7 +316,7 @@ class TestSoak : public QObject {
             feed.step(form.cycle().lastExamined());
             now += tickMs;
             form.runCycle();
-            const QString status = control<QLabel>(form, "statusLine")->text().mid(9);
+            const QString status = statusLineText(form).mid(9);
             const QStringList files = pdfFiles(feed.pdfListingFolder());
             QVERIFY2(files.size() <= seen.size() + 1, context.constData());
             if (files.size() == seen.size() + 1) {

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QList>
+#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -111,6 +112,13 @@ template <typename Dialog> class WhenModal : public ModalAnswer {
 // A window's control by its object name; nullptr where the window has none of that name and type.
 template <typename Control> Control* control(const QObject& window, const char* objectName) {
     return window.findChild<Control*>(QLatin1String(objectName));
+}
+
+// What a main window's status line said last, whole: the newest row of its event list (the line itself
+// cuts a long text with "…").
+inline QString statusLineText(const QObject& window) {
+    const auto* events = control<QListWidget>(window, "eventList");
+    return events && events->count() > 0 ? events->item(0)->text() : QString();
 }
 
 // A notice's frame: a fixed size, no minimise or maximise box.

@@ -1,16 +1,20 @@
 #include "mainwindow.h"
 
 #include "controltable.h"
+#include "eventlist.h"
+#include "helpwindow.h"
 #include "logentries.h"
 #include "printerhealth.h"
 #include "settingsdialog.h"
 #include "skippedmessagesbar.h"
 #include "station.h"
+#include "stationchoice.h"
 #include "station/cyclestate.h"
 #include "station/messagedirectory.h"
 #include "station/reprint.h"
 #include "station/settings.h"
 #include "station/stationfiles.h"
+#include "station/stationlog.h"
 #include "windowlook.h"
 
 #include <QApplication>
@@ -81,12 +85,20 @@ constexpr ControlEntry<Controls, QPushButton> buttons[] = {
     {"settingsButton", &Controls::settingsButton, {"&Impostazioni", 2160, 2760, 1575, 375}},
     {"reprintButton", &Controls::reprintButton, {"&Ristampa", 4200, 2760, 1575, 375}},
     {"finishButton", &Controls::finishButton, {"&Fine", 6240, 2760, 1575, 375}},
+    // Under the status line, the desk's own: the event list, the station folder, about and help.
+    {"eventsButton", &Controls::eventsButton, {"E&venti", 120, 3600, 1335, 375}},
+    {"stationFolderButton",
+     &Controls::stationFolderButton,
+     {"Cartella della s&tazione…", 1560, 3600, 2655, 375}},
+    {"aboutButton", &Controls::aboutButton, {"Informa&zioni", 4320, 3600, 1815, 375}},
+    {"helpButton", &Controls::helpButton, {"Ai&uto", 6240, 3600, 1575, 375}},
 };
 
-// The window grows by the status line: from the bottom of the button row (3135) to its own bottom.
+// The window grows by the status line and the row under it; the skipped-messages bar and the event
+// list, while shown, come below.
 constexpr int windowWidth = 7980;
-constexpr int windowHeight = 3345 + 360;
-constexpr int keptStatusEvents = 50;
+constexpr int windowHeight = 4125;
+constexpr int eventListHeight = 2520;
 
 const QString startCaption = QStringLiteral("&Avvia il server");
 const QString pauseCaption = QStringLiteral("&Pausa");
@@ -119,7 +131,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , jobFollower_(new JobFollower(
           spooler_, [this] { return nowMs_(); }, this))
     , stateWriter_(new StateWriter(station.folder, this))
-    , skippedBar_(new SkippedMessagesBar(this)) {
+    , skippedBar_(new SkippedMessagesBar(this))
+    , eventList_(new EventList(this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
     createControls(this, controls_, labels);
@@ -132,17 +145,25 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     controls_.leftMarginCaption->setBuddy(controls_.leftMarginEdit);
     for (QLineEdit* field : {controls_.destinationsEdit, controls_.headerLinesEdit, controls_.leftMarginEdit})
         field->installEventFilter(this);
-    fitFontToCaptions(this);
+    eventList_->hide();
+    controls_.eventsButton->setCheckable(true);
+    fitLayoutToFont(this);
     cycleTimer_->setObjectName(QStringLiteral("cycleTimer"));
     // Ctrl+Q on every desktop: the platform's own Quit key may have no binding.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &MainWindow::finish);
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
 
     connect(cycleTimer_, &QTimer::timeout, this, &MainWindow::runCycle);
     connect(controls_.startPauseButton, &QPushButton::clicked, this, &MainWindow::startOrPause);
     connect(controls_.settingsButton, &QPushButton::clicked, this, &MainWindow::openSettings);
     connect(controls_.reprintButton, &QPushButton::clicked, this, &MainWindow::reprint);
     connect(controls_.finishButton, &QPushButton::clicked, this, &MainWindow::finish);
+    connect(controls_.eventsButton, &QPushButton::toggled, this, &MainWindow::showEvents);
+    connect(controls_.stationFolderButton, &QPushButton::clicked, this, &MainWindow::changeStation);
+    connect(controls_.aboutButton, &QPushButton::clicked, this, [this] { showAbout(this, station_); });
+    connect(controls_.helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
     connect(printerHealth_, &PrinterHealth::changed, this, &MainWindow::showPrinterHealth);
     connect(jobFollower_, &JobFollower::news, this, &MainWindow::showFollowedJob);
     connect(jobFollower_, &JobFollower::settled, this, &MainWindow::takeSettled);
@@ -153,7 +174,8 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     setTabChain({controls_.destinationsEdit, controls_.finishButton, controls_.settingsButton,
                  controls_.headerLinesEdit, controls_.startPauseButton, controls_.reprintButton,
                  controls_.leftMarginEdit, controls_.previewCheck, controls_.printOwnCheck,
-                 skippedBar_->printButton(), skippedBar_->dismissButton()});
+                 skippedBar_->printButton(), skippedBar_->dismissButton(), controls_.eventsButton,
+                 eventList_, controls_.stationFolderButton, controls_.aboutButton, controls_.helpButton});
     controls_.destinationsEdit->setFocus();
 
     clock_.start();
@@ -161,7 +183,6 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
 }
 
 void MainWindow::startUp(const StartOptions& options) {
-    placeChildInTwips(skippedBar_, 120, windowHeight - 60, 7695, 375);
     QStringList problems;
     const Result<Settings> loaded = loadAtStartup(station_.folder, station_.edition);
     if (loaded)
@@ -192,15 +213,13 @@ void MainWindow::startUp(const StartOptions& options) {
         problems << started;
     offerSkipped();
     // However thick the frame, the inside keeps the status line, and the bar under it, in view.
-    placeInTwips(this, 200, 200, windowWidth,
-                 windowHeight + (skippedBar_->isHidden() ? 0 : SkippedMessagesBar::heightTwips));
+    placeInTwips(this, 200, 200, windowWidth, insideHeight_);
     if (!cycleStarted_)
         problems.last() += QStringLiteral(": riprovo al prossimo ciclo");
     if (const QString printer = station_.printTarget.systemPrinterProblem(); !printer.isEmpty())
         problems << printer + QStringLiteral(": stampante di sistema sconosciuta, la richiedo a ogni stampa");
     if (!problems.isEmpty())
         showStatus(problems.join(QStringLiteral("; ")));
-    updateStatusToolTip();
     if (options.startRunning)
         startOrPause();
 }
@@ -431,15 +450,36 @@ QString MainWindow::startCycle() {
 }
 
 void MainWindow::offerSkipped() {
-    const bool wasShown = !skippedBar_->isHidden();
     skippedBar_->offer(cycle_.printingSkipped() ? QList<SkippedRange>() : cycle_.skipped());
-    const bool shown = !skippedBar_->isHidden();
-    // Before the window shows, its placement makes room for the bar.
-    if (shown == wasShown || !isVisible())
+    fitBottom();
+}
+
+void MainWindow::showEvents(bool shown) {
+    eventList_->setVisible(shown);
+    fitBottom();
+    if (shown)
+        eventList_->setFocus();
+}
+
+void MainWindow::fitBottom() {
+    int bottom = windowHeight;
+    if (!skippedBar_->isHidden()) {
+        placeChildInTwips(skippedBar_, 120, bottom - 60, 7695, 375);
+        bottom += SkippedMessagesBar::heightTwips;
+    }
+    if (!eventList_->isHidden()) {
+        placeChildInTwips(eventList_, 120, bottom - 60, 7695, eventListHeight - 120);
+        bottom += eventListHeight;
+    }
+    const int before = insideHeight_;
+    insideHeight_ = bottom;
+    // Before the window shows, its placement makes room for what is shown.
+    if (!isVisible() || before == bottom)
         return;
-    const int grows = twipsToPixels(this, SkippedMessagesBar::heightTwips) * (shown ? 1 : -1);
-    setMinimumHeight(minimumHeight() + grows);
-    resize(width(), height() + grows);
+    // Taken before the minimum changes, since a larger minimum already grows the window.
+    const int height = this->height() + twipsToPixels(this, bottom) - twipsToPixels(this, before);
+    setMinimumHeight(minimumHeight() + height - this->height());
+    resize(width(), height);
 }
 
 void MainWindow::printSkipped() {
@@ -631,20 +671,44 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::finish() {
+bool MainWindow::saveSettings() {
     const Status written = writeSettings(
         station_.folder,
         linesFromMainWindow(station_.settings, controls_.destinationsEdit->text(),
                             controls_.headerLinesEdit->text(), controls_.leftMarginEdit->text()));
-    if (!written) {
-        // Quitting now would lose the edits: the operator can mend the file's place and press "Fine" again.
-        showStatus(written.errorMessage());
-        showErrorBox(this, QStringLiteral("Impostazioni non salvate: il programma resta aperto."),
-                     written.errorMessage());
+    if (written)
+        return true;
+    // Quitting now would lose the edits: the operator can mend the file's place and try again.
+    showStatus(written.errorMessage());
+    showErrorBox(this, QStringLiteral("Impostazioni non salvate: il programma resta aperto."),
+                 written.errorMessage());
+    return false;
+}
+
+void MainWindow::finish() {
+    if (!saveSettings())
         return;
-    }
     QApplication::closeAllWindows();
     QCoreApplication::quit();
+}
+
+void MainWindow::changeStation() {
+    const std::optional<QString> chosen = chooseStation(this, station_.folder);
+    if (!chosen || QFileInfo(*chosen) == QFileInfo(station_.folder))
+        return;
+    nextStation_ = *chosen;
+    finish();
+    // Settings that could not be saved keep this station.
+    if (isVisible())
+        nextStation_.reset();
+}
+
+void MainWindow::showHelp() {
+    if (!help_)
+        help_ = new HelpWindow(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -678,21 +742,9 @@ void MainWindow::showPrinted() {
 void MainWindow::showStatus(const QString& text) {
     if (text.isEmpty())
         return;
-    controls_.statusLine->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
-                                  withShownTextPaths(text));
-    statusHistory_.prepend(controls_.statusLine->text());
-    if (statusHistory_.size() > keptStatusEvents)
-        statusHistory_.removeLast();
-    updateStatusToolTip();
-}
-
-void MainWindow::updateStatusToolTip() {
-    // Where TABLINO runs, and the last events whole, newest first, so that a failure the next message
-    // overwrote can still be read.
-    controls_.statusLine->setToolTip(
-        plainToolTip(QStringLiteral("Cartella della stazione: %1\nEdizione: %2\n\n%3")
-                         .arg(QDir::toNativeSeparators(station_.folder), editionName(station_.edition),
-                              statusHistory_.join(QLatin1Char('\n')))));
+    const QString event = QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + withShownTextPaths(text);
+    showElided(controls_.statusLine, event);
+    eventList_->add(withControlPictures(event));
 }
 
 void MainWindow::keepLockFile() {

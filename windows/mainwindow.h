@@ -10,6 +10,7 @@
 #include "station/statewriter.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPrinter>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,8 @@ class QTimer;
 
 namespace tablino {
 
+class EventList;
+class HelpWindow;
 class SkippedMessagesBar;
 
 class PrinterHealth;
@@ -67,6 +70,10 @@ class MainWindow : public QWidget {
         QPushButton* settingsButton = nullptr;
         QPushButton* reprintButton = nullptr;
         QPushButton* finishButton = nullptr;
+        QPushButton* eventsButton = nullptr;
+        QPushButton* stationFolderButton = nullptr;
+        QPushButton* aboutButton = nullptr;
+        QPushButton* helpButton = nullptr;
     };
 
     explicit MainWindow(Station& station, const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -77,6 +84,11 @@ class MainWindow : public QWidget {
     void openSettings();
     void reprint();
     void finish();
+    // Asks for another station folder; a station chosen ends this one's window as "Fine" does.
+    void changeStation();
+    void showHelp();
+    // The station the operator chose to go on with, once this window has ended.
+    const std::optional<QString>& nextStation() const { return nextStation_; }
 
     const ServerCycle& cycle() const { return cycle_; }
     JobFollower& jobFollower() { return *jobFollower_; }
@@ -109,7 +121,12 @@ class MainWindow : public QWidget {
     void showTick(const TickResult& result);
     void showPrinted();
     void showStatus(const QString& text);
-    void updateStatusToolTip();
+    void showEvents(bool shown);
+    // Places the skipped-messages bar and the event list below the fixed part, as far as they show,
+    // and gives the window their height.
+    void fitBottom();
+    // Writes the fields into tablino.ini; a failure is said and keeps the window open.
+    bool saveSettings();
     // Says when NODARIA's message directory is missing from the station folder, and when it appears.
     void checkStationFolder();
     // Makes the lock file again when it is gone or someone else's, and says so.
@@ -156,6 +173,11 @@ class MainWindow : public QWidget {
     JobFollower* const jobFollower_;
     StateWriter* const stateWriter_;
     SkippedMessagesBar* const skippedBar_;
+    EventList* const eventList_;
+    QPointer<HelpWindow> help_;
+    // The inside's height in twips, with the bar and the event list as shown.
+    int insideHeight_ = 0;
+    std::optional<QString> nextStation_;
     // The printer-selection dialog starts from the last choice; made when it first opens, since a
     // printer object asks the print service for its default.
     std::unique_ptr<QPrinter> printerChoice_;
@@ -173,8 +195,6 @@ class MainWindow : public QWidget {
     // What the state file holds, or is being written to hold.
     QByteArray keptState_;
     bool directoryMissing_ = false;
-    // What the status line said, with its time, newest first.
-    QStringList statusHistory_;
 };
 
 } // namespace tablino

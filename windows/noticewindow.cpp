@@ -50,7 +50,7 @@ void NoticeWindow::showMessage(qint32 number, const QString& title) {
     if (progressLabel_)
         progressLabel_->setText(QStringLiteral("Stampa del messaggio %1 in corso...").arg(number));
     // The title comes after: it is shortened to fit, not fitted.
-    fitFontToCaptions(this);
+    fitLayoutToFont(this);
     if (titleLabel_)
         showField(titleLabel_, title);
 }

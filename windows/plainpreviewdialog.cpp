@@ -103,7 +103,8 @@ PlainPreviewDialog::PlainPreviewDialog(const CurrentMessage& message, const Resu
     controls_.printButton->setFocus();
     applyLayout();
     // The buttons' captions and a line of the header fit; then the texts from the message go in.
-    fitFontToCaptions(this);
+    fitLayoutToFont(this, LayoutRoom::FillsScreen);
+    applyLayout();
     controls_.headerLabel->setText(headerLine(message));
     readProblemLabel_->setText(readProblem_);
 }

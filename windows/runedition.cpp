@@ -2,10 +2,12 @@
 
 #include "mainwindow.h"
 #include "station.h"
+#include "stationchoice.h"
 #include "station/stationlock.h"
 #include "windowlook.h"
 
 #include "station/commandline.h"
+#include "station/messagedirectory.h"
 #include "station/qtitaliantexts.h"
 
 #include <QApplication>
@@ -29,8 +31,15 @@ bool canShowWindows() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// What the command line asks of the edition.
+struct StartRequest {
+    StartOptions options;
+    // The station named on the command line; empty when the run is to find it.
+    QString stationFolder;
+};
+
 // What the command line asks of the edition; the exit code when the program is to leave at once.
-std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
+std::variant<StartRequest, int> readCommandLine(int argc, char* argv[]) {
     // Reading it needs no screen: "--help" answers anywhere, opens no window and writes nothing.
     QCoreApplication reading(argc, argv);
     loadQtItalianTexts(reading);
@@ -44,13 +53,25 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
     const QCommandLineOption resume(QStringLiteral("riprendi"),
                                     QStringLiteral("Stampa i messaggi arrivati mentre TABLINO era chiuso, "
                                                    "dalla posizione salvata in tablino.stato."));
-    parser.addOptions({start, resume});
+    const QCommandLineOption station(
+        QStringLiteral("stazione"),
+        QStringLiteral("La cartella di lavoro di NODARIA; senza, quella di avvio se è una stazione, "
+                       "altrimenti l'ultima usata, altrimenti la si sceglie."),
+        QStringLiteral("CARTELLA"));
+    parser.addOptions({start, resume, station});
     if (const std::optional<int> leave = parseCommandLine(parser, reading))
         return *leave;
     if (!parser.positionalArguments().isEmpty())
         return badUsage(
             QStringLiteral("argomenti in più: %1").arg(parser.positionalArguments().join(QLatin1Char(' '))));
-    StartOptions options;
+    StartRequest request;
+    if (parser.isSet(station)) {
+        request.stationFolder = QDir(parser.value(station)).absolutePath();
+        // A script is told at once; nothing is written into a folder that is not a station.
+        if (!isStationFolder(request.stationFolder))
+            return failed(wrongFolderProblem(request.stationFolder));
+    }
+    StartOptions& options = request.options;
     options.startRunning = parser.isSet(start);
     options.resume = parser.isSet(resume);
     // Minutes without progress before a printer's job is called stuck; a station may want fewer.
@@ -67,37 +88,58 @@ std::variant<StartOptions, int> readCommandLine(int argc, char* argv[]) {
     if (!canShowWindows())
         return failed(QStringLiteral("nessuno schermo su cui aprire la finestra (DISPLAY e WAYLAND_DISPLAY "
                                      "non impostati): avviare TABLINO da una sessione grafica"));
-    return options;
+    return request;
 }
 
 } // namespace
 
 int runEdition(Edition edition, int argc, char* argv[]) {
-    const std::variant<StartOptions, int> asked = readCommandLine(argc, argv);
+    const std::variant<StartRequest, int> asked = readCommandLine(argc, argv);
     if (const int* exitCode = std::get_if<int>(&asked))
         return *exitCode;
     QApplication app(argc, argv);
     // Every window without an icon of its own shows the program's.
     QApplication::setWindowIcon(mainWindowIcon());
+    // The edition's entry in the desktop's menu, so that a dock or a Wayland compositor shows its
+    // windows under that entry's name and icon.
+    QApplication::setDesktopFileName(QString::fromLatin1(editionNames(edition).desktopEntry));
     if (!loadQtItalianTexts(app))
         std::fputs("TABLINO: traduzione italiana di Qt non trovata (pacchetto qt6-translations-l10n): "
                    "i pulsanti e le finestre di Qt restano in inglese\n",
                    stderr);
-    return runStation(edition, QDir::currentPath(), std::get<StartOptions>(asked));
+    const StartRequest& request = std::get<StartRequest>(asked);
+    const std::optional<QString> station = request.stationFolder.isEmpty()
+                                               ? findStation(edition, QDir::currentPath())
+                                               : request.stationFolder;
+    // No station chosen: nothing to print for, nothing written anywhere.
+    if (!station)
+        return 0;
+    return runStation(edition, *station, request.options);
 }
 
 int runStation(Edition edition, const QString& stationFolder, const StartOptions& options) {
-    const Result<std::shared_ptr<StationLock>> lock = lockStation(stationFolder);
-    if (!lock) {
-        showErrorBox(nullptr, lock.errorMessage(),
-                     QStringLiteral("Questa copia si chiude senza stampare nulla."));
-        return 1;
+    QString folder = stationFolder;
+    StartOptions startOptions = options;
+    for (;;) {
+        const Result<std::shared_ptr<StationLock>> lock = lockStation(folder);
+        if (!lock) {
+            showErrorBox(nullptr, lock.errorMessage(),
+                         QStringLiteral("Questa copia si chiude senza stampare nulla."));
+            return 1;
+        }
+        rememberStation(edition, folder);
+        Station station(edition, folder);
+        station.lock = lock.value();
+        MainWindow window(station, startOptions);
+        window.show();
+        const int exitCode = QApplication::exec();
+        if (!window.nextStation())
+            return exitCode;
+        // Another station is a new start there, paused, as one from the menu would be.
+        folder = *window.nextStation();
+        startOptions.startRunning = false;
+        startOptions.resume = false;
     }
-    Station station(edition, stationFolder);
-    station.lock = lock.value();
-    MainWindow window(station, options);
-    window.show();
-    return QApplication::exec();
 }
 
 } // namespace tablino

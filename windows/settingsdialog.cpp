@@ -51,7 +51,7 @@ SettingsDialog::SettingsDialog(Station& station, QWidget* parent)
     createControls(this, controls_, fields);
     createControls(this, controls_, lists);
     createControls(this, controls_, buttons);
-    fitFontToCaptions(this);
+    fitLayoutToFont(this);
     placeInTwips(this, 200, 200, 5430, 1740);
 
     loadIntoSettings();

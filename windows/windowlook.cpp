@@ -3,6 +3,7 @@
 #include "station/messagedirectory.h"
 #include "station/stationfiles.h"
 #include "station/stationlog.h"
+#include "windowplacement.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -64,15 +66,57 @@ bool captionsFit(const QWidget* window) {
     return true;
 }
 
-} // namespace
-
-void fitFontToCaptions(QWidget* window) {
+void shrinkFontToCaptions(QWidget* window) {
     constexpr qreal smallestReadable = 7;
     QFont font = window->font();
     while (!captionsFit(window) && font.pointSizeF() - 0.5 >= smallestReadable) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
         window->setFont(font);
     }
+}
+
+// The largest scale at which the window's controls, with a frame's allowance, stay on its screen.
+double largestScale(const QWidget* window) {
+    QRect controls;
+    for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            controls |= child->geometry();
+    }
+    const QScreen* screen = window->screen();
+    if (!screen || controls.isEmpty())
+        return 1;
+    constexpr int frameAllowance = 80;
+    const QSize available = screen->availableGeometry().size() - QSize(frameAllowance, frameAllowance);
+    const double scale = layoutScale(window);
+    return qMax(1.0, scale * qMin(double(available.width()) / (controls.right() + 1),
+                                  double(available.height()) / (controls.bottom() + 1)));
+}
+
+} // namespace
+
+void fitLayoutToFont(QWidget* window, LayoutRoom room) {
+    const QFont system = window->font();
+    if (system.pointSizeF() <= usualPointSize)
+        return shrinkFontToCaptions(window);
+    // The layout grows by the larger font's ratio to what the usual font needed in it.
+    QFont usual = system;
+    usual.setPointSizeF(usualPointSize);
+    window->setFont(usual);
+    shrinkFontToCaptions(window);
+    // A window that fills the screen lays its controls out from its own size: they may grow by far.
+    constexpr double largestFilling = 3;
+    const double largest = room == LayoutRoom::FillsScreen ? largestFilling : largestScale(window);
+    double scale = qMin(largest, system.pointSizeF() / window->font().pointSizeF());
+    window->setFont(system);
+    const WindowPlace place = room == LayoutRoom::FillsScreen ? WindowPlace::Kept : WindowPlace::Scaled;
+    setLayoutScale(window, scale, place);
+    // Font sizes do not scale their captions' widths exactly.
+    while (!captionsFit(window) && scale * 1.05 <= largest) {
+        scale *= 1.05;
+        setLayoutScale(window, scale, place);
+    }
+    // Only where the screen has no more room does the font give way.
+    shrinkFontToCaptions(window);
 }
 
 void paintBackground(QWidget* widget, const QColor& colour) {
@@ -82,12 +126,15 @@ void paintBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
-void showField(QLabel* label, const QString& field) {
-    const QString text = upToFirstNul(field);
-    // A line break from the radio network would split the label into two clipped lines.
+void showElided(QLabel* label, const QString& text) {
+    // A line break would split the label into two clipped lines.
     label->setText(label->fontMetrics().elidedText(withControlPictures(text), Qt::ElideRight,
                                                    label->contentsRect().width()));
     label->setToolTip(plainToolTip(text));
+}
+
+void showField(QLabel* label, const QString& field) {
+    showElided(label, upToFirstNul(field));
 }
 
 QString plainToolTip(const QString& text) {

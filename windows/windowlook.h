@@ -9,9 +9,20 @@ class QWidget;
 
 namespace tablino {
 
-// Keeps the platform's dialog font, a little smaller where needed, so that every caption the window
-// shows when it is built (labels, check boxes, buttons) fits its fixed control, in width and height.
-void fitFontToCaptions(QWidget* window);
+// The desktop's usual font, the one the windows' layouts are drawn for.
+constexpr double usualPointSize = 9;
+
+// Makes every caption the window shows when it is built (labels, check boxes, buttons) fit its
+// control, in width and height. Up to the usual size the layout keeps its geometry and the font gives
+// way a little where a caption needs it; a larger font keeps its size and the layout grows with it,
+// as far as the screen allows.
+enum class LayoutRoom {
+    // The controls' fixed places, grown, stay on the screen.
+    Screen,
+    // The window fills the screen and places its controls from its own size.
+    FillsScreen,
+};
+void fitLayoutToFont(QWidget* window, LayoutRoom room = LayoutRoom::Screen);
 
 // The light grey of TABLINO's windows and notices.
 constexpr QRgb lightGrey = qRgb(224, 224, 224);
@@ -20,6 +31,9 @@ constexpr QRgb lightGrey = qRgb(224, 224, 224);
 // keep their white.
 void paintBackground(QWidget* widget, const QColor& colour);
 
+// A text in a label of fixed width, on one line: cut with "…" when it does not fit, and whole, its
+// line breaks kept, in the tooltip.
+void showElided(QLabel* label, const QString& text);
 // A field from the network in a label of fixed width, up to its first NUL: cut with "…" when it does
 // not fit, and whole in the tooltip.
 void showField(QLabel* label, const QString& field);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QtMath>
 
@@ -10,10 +11,16 @@ namespace tablino {
 namespace {
 
 constexpr int controlMarginTwips = 30;
+// Where each control was placed in twips, so that a new scale places it again exactly.
+const char* const twipsPlaceProperty = "tablinoTwipsPlace";
+const char* const layoutScaleProperty = "tablinoLayoutScale";
+const char* const windowSizingProperty = "tablinoWindowSizing";
+const QString sizeKeeperName = QStringLiteral("tablinoOuterSizeKeeper");
 
+// Pixels per inch of layout: the screen's logical DPI, times the window's scale for a large font.
 double logicalDpiOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
-    return screen ? screen->logicalDotsPerInch() : 96.0;
+    return (screen ? screen->logicalDotsPerInch() : 96.0) * layoutScale(widget);
 }
 
 // What the window's controls need of its inside: their bounding box and the margin. Controls the
@@ -50,7 +57,9 @@ class OuterSizeKeeper : public QObject {
         , window_(window)
         , outer_(outer)
         , controls_(controls)
-        , sizing_(sizing) {}
+        , sizing_(sizing) {
+        setObjectName(sizeKeeperName);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
@@ -83,6 +92,11 @@ int pixelsToTwips(const QWidget* widget, int pixels) {
 }
 
 void placeInTwips(QWidget* window, int left, int top, int width, int height, WindowSizing sizing) {
+    window->setProperty(twipsPlaceProperty, QRect(left, top, width, height));
+    window->setProperty(windowSizingProperty, int(sizing));
+    // Placed again (at a new scale): only the last placement's outer size is kept.
+    for (QObject* keeper : window->findChildren<QObject*>(sizeKeeperName, Qt::FindDirectChildrenOnly))
+        delete keeper;
     const double dpi = logicalDpiOf(window);
     QRect outer(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
                 twipsToPixels(height, dpi));
@@ -103,7 +117,32 @@ void placeInTwips(QWidget* window, int left, int top, int width, int height, Win
         window->installEventFilter(new OuterSizeKeeper(window, outer.size(), controls, sizing));
 }
 
+double layoutScale(const QWidget* widget) {
+    const QVariant scale = widget->window()->property(layoutScaleProperty);
+    return scale.isValid() ? scale.toDouble() : 1.0;
+}
+
+void setLayoutScale(QWidget* window, double scale, WindowPlace place) {
+    window->setProperty(layoutScaleProperty, scale);
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const QVariant place = control->property(twipsPlaceProperty);
+        if (place.isValid() && control->window() == window) {
+            const QRect twips = place.toRect();
+            placeChildInTwips(control, twips.left(), twips.top(), twips.width(), twips.height());
+        }
+    }
+    // A window placed before its scale was known is placed again, its controls' new size included.
+    if (const QVariant placed = window->property(twipsPlaceProperty);
+        place == WindowPlace::Scaled && placed.isValid()) {
+        const QRect twips = placed.toRect();
+        window->setMinimumSize(0, 0);
+        placeInTwips(window, twips.left(), twips.top(), twips.width(), twips.height(),
+                     WindowSizing(window->property(windowSizingProperty).toInt()));
+    }
+}
+
 void placeChildInTwips(QWidget* child, int left, int top, int width, int height) {
+    child->setProperty(twipsPlaceProperty, QRect(left, top, width, height));
     const double dpi = logicalDpiOf(child);
     child->setGeometry(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
                        twipsToPixels(height, dpi));

@@ -10,6 +10,14 @@ namespace tablino {
 int twipsToPixels(const QWidget* widget, int twips);
 int pixelsToTwips(const QWidget* widget, int pixels);
 
+// How much larger than drawn a window's layout is, for a font larger than the usual one: 1 unless
+// set. Every twips measure of the window and its controls is multiplied by it.
+double layoutScale(const QWidget* widget);
+// Sets the window's scale and places every control placed in twips inside it again; the window too,
+// unless it keeps its size (one that fills the screen and lays its controls out from its size).
+enum class WindowPlace { Scaled, Kept };
+void setLayoutScale(QWidget* window, double scale, WindowPlace place = WindowPlace::Scaled);
+
 enum class WindowSizing {
     Resizable,
     // Neither the operator nor the window manager resizes it.
