@@ -308,7 +308,8 @@ class TestMainWindow : public QObject {
                  QColor(Qt::white));
     }
 
-    // The controls keep their sizes, so a large system font must not cut any caption short.
+    // A large system font must not cut any caption short, even where the screen (offscreen's is small)
+    // leaves the layout no room to grow.
     void captionsShowWholeWithALargeSystemFont() {
         const QFont systemFont = QApplication::font();
         QFont large = systemFont;

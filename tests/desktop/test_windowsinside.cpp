@@ -25,7 +25,8 @@ QString describe(const QRect& r) {
 } // namespace
 
 // Under a real window manager every window of the three editions keeps its controls whole inside it,
-// whatever its frame, and stays on the screen; at the usual font and at a large (14-point) one.
+// whatever its frame, and stays on the screen; at the usual font and at a large (14-point) one, which
+// the windows with a twips layout keep at its size.
 // With TABLINO_SHOTS set to a folder, a picture of the screen is taken of each window there.
 class TestWindowsInside : public QObject {
     Q_OBJECT
@@ -107,6 +108,10 @@ class TestWindowsInside : public QObject {
                 qPrintable(QStringLiteral("%1: %2 outside the inside %3")
                                .arg(child->objectName(), describe(child->geometry()), describe(inside))));
         }
+        // A large font keeps its size: the layout grows instead, as far as the screen allows.
+        const bool fixedLayout = !window.endsWith(QLatin1String("Preview")) || window == QLatin1String("plainPreview");
+        if (fontSize > 0 && fixedLayout)
+            QCOMPARE(shown->font().pointSizeF(), fontSize);
         const QRect available = shown->screen()->availableGeometry();
         QVERIFY2(
             available.contains(shown->frameGeometry()),
