@@ -66,6 +66,21 @@ class TestSettingsDialog : public QObject {
         QVERIFY(dialog.problem().isEmpty());
     }
 
+    // The font box names the face that prints: the stand-in where the font named is not installed.
+    void fontBoxNamesThePrintedFace() {
+        SettingsDialog dialog(*station_);
+        QComboBox* fonts = control<QComboBox>(dialog, "fontCombo");
+        const QString standIn = fixedPitchFamily(QStringLiteral("Courier New"));
+        if (standIn == QLatin1String("Courier New"))
+            QSKIP("Courier New is installed here: no stand-in to name");
+        QVERIFY2(fonts->toolTip().contains(
+                     QStringLiteral("«Courier New» non è installato: si stampa con «%1»").arg(standIn)),
+                 qPrintable(fonts->toolTip()));
+        fonts->setEditText(standIn);
+        QVERIFY2(fonts->toolTip().contains(QStringLiteral("Si stampa con «%1»").arg(standIn)),
+                 qPrintable(fonts->toolTip()));
+    }
+
     void placesItsControlsInTwips() {
         SettingsDialog dialog(*station_);
         QCOMPARE(control<QLineEdit>(dialog, "callsignEdit")->geometry(), QRect(152, 12, 105, 19));

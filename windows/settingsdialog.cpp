@@ -85,6 +85,15 @@ SettingsDialog::SettingsDialog(Station& station, QWidget* parent)
     fontCombo->setEditText(station.settings.fontName);
     sizeCombo->setEditText(QString::number(station.settings.fontSize));
 
+    // The default "Courier New" is seldom installed on Linux: the face that prints is named.
+    const auto nameFace = [fontCombo](const QString& name) {
+        const QString face = fixedPitchFamily(name);
+        fontCombo->setToolTip(plainToolTip(
+            face == name ? QStringLiteral("Si stampa con «%1»").arg(name)
+                         : QStringLiteral("«%1» non è installato: si stampa con «%2»").arg(name, face)));
+    };
+    nameFace(fontCombo->currentText());
+    connect(fontCombo, &QComboBox::editTextChanged, this, nameFace);
     connect(controls_.okButton, &QPushButton::clicked, this, &SettingsDialog::ok);
     setTabChain({fontCombo, sizeCombo, controls_.okButton, controls_.callsignEdit});
     fontCombo->setFocus();
