@@ -38,6 +38,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tablino ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), attesa $version"
 [ "$(field Section)" = hamradio ] || fail "Section: $(field Section)"
+maintainer=$(field Maintainer)
+name_and_email='^[^<>]*[^<> ] <[^<> @]+@[^<> @]+>$'
+[[ $maintainer =~ $name_and_email ]] ||
+    fail "Maintainer non è \"Nome <email>\": '$maintainer'"
 depends=$(field Depends)
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation qt6-translations-l10n; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
@@ -47,15 +51,22 @@ done
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 share=$root/usr/share
+# Each edition's menu entry, by the program it starts.
+declare -A menu_entries=(
+    [tablino]=org.tablino.Tablino.desktop
+    [tablino-club]=org.tablino.Tablino.Club.desktop
+    [tablino-prociv]=org.tablino.Tablino.Prociv.desktop
+)
 expected=(
     usr/bin/tablino usr/bin/tablino-club usr/bin/tablino-prociv usr/bin/tablino-render usr/bin/tablino-feed
-    usr/share/applications/tablino.desktop
-    usr/share/applications/tablino-club.desktop
-    usr/share/applications/tablino-prociv.desktop
     usr/share/tablino/tablino-autostart.desktop
     usr/share/icons/hicolor/scalable/apps/tablino.svg
-    usr/share/metainfo/tablino.metainfo.xml
+    usr/share/metainfo/org.tablino.Tablino.metainfo.xml
+    usr/share/doc/tablino/copyright
 )
+for program in "${!menu_entries[@]}"; do
+    expected+=("usr/share/applications/${menu_entries[$program]}")
+done
 for size in 16 32 48 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tablino.png")
 done
@@ -68,6 +79,14 @@ done
 for program in tablino tablino-club tablino-prociv tablino-render tablino-feed; do
     [ -x "$root/usr/bin/$program" ] || fail "/usr/bin/$program non è eseguibile"
 done
+# The copyright file is in Debian's machine-readable format and readable by everyone.
+listed=$(dpkg-deb --contents "$deb" | awk '$6 == "./usr/share/doc/tablino/copyright" { print $1, $2 }')
+[ "$listed" = "-rw-r--r-- root/root" ] || fail "/usr/share/doc/tablino/copyright: '$listed', atteso -rw-r--r-- root/root"
+copyright=$share/doc/tablino/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "copyright non comincia con la riga Format del formato Debian: $(head -n 1 "$copyright")"
+grep -qx 'Files: \*' "$copyright" || fail "copyright non ha un paragrafo Files: *"
+grep -q '^License: ' "$copyright" || fail "copyright non ha un campo License"
 [ ! -e "$root/etc/xdg/autostart" ] || fail "il pacchetto non deve avviare TABLINO da sé (/etc/xdg/autostart)"
 
 # Each PNG is the size its folder says.
@@ -82,6 +101,13 @@ for entry in "$share"/applications/*.desktop "$share/tablino/tablino-autostart.d
     program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     [ -x "$root/usr/bin/$program" ] || fail "$entry avvia $program, che il pacchetto non ha"
     grep -qx 'Icon=tablino' "$entry" || fail "$entry non usa l'icona tablino"
+done
+# Each menu entry starts its own edition, and names the window class Qt gives it (the program's
+# name), by which a dock on X11 finds the entry of a running window.
+for program in "${!menu_entries[@]}"; do
+    entry=$share/applications/${menu_entries[$program]}
+    grep -qx "Exec=$program" "$entry" || fail "$entry non avvia $program"
+    grep -qx "StartupWMClass=$program" "$entry" || fail "$entry non ha StartupWMClass=$program"
 done
 
 # The installed tools work with the system's Qt alone: a message written as NODARIA writes it, drawn on
@@ -115,15 +141,20 @@ if command -v desktop-file-validate >/dev/null; then
 else
     missing+=("desktop-file-validate (desktop-file-utils): le voci non sono validate")
 fi
-metainfo=$share/metainfo/tablino.metainfo.xml
+# The AppStream component is the one the file is named for, and launches exactly the menu entries.
+metainfo=$share/metainfo/org.tablino.Tablino.metainfo.xml
+grep -q '<id>org.tablino.Tablino</id>' "$metainfo" || fail "l'id del file metainfo non è org.tablino.Tablino"
+launchables=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo" | sort)
+entries=$(cd "$share/applications" && printf '%s\n' *.desktop | sort)
+[ "$launchables" = "$entries" ] ||
+    fail "il file metainfo lancia ${launchables//$'\n'/ }, il pacchetto ha le voci ${entries//$'\n'/ }"
 if command -v appstream-util >/dev/null; then
     appstream-util validate-relax --nonet "$metainfo" || fail "appstream-util rifiuta il file metainfo"
 else
     missing+=("appstream-util: il file metainfo non è validato")
 fi
-# The id stays the desktop entry's name: TABLINO has no internet domain to build a reverse-DNS one from.
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net --override cid-desktopapp-is-not-rdns=info "$metainfo" ||
+    appstreamcli validate --no-net --pedantic "$metainfo" ||
         fail "appstreamcli rifiuta il file metainfo"
 else
     missing+=("appstreamcli (appstream): il file metainfo non è validato come lo legge Debian")
