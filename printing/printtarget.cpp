@@ -169,7 +169,9 @@ void PrintTarget::prepareChoice(QPrinter& choice) const {
         setup().applyTo(choice);
         return;
     }
-    // The dialog refuses a folder as its file: the pattern stands for this folder's own names.
+    // The dialog refuses a folder as its file: the pattern stands for this folder's own names. It also
+    // refuses a file whose folder does not exist yet, as stampe/ before the first job.
+    QDir().mkpath(pdfFolder_);
     choice.setOutputFormat(QPrinter::PdfFormat);
     choice.setOutputFileName(QDir(pdfFolder_).filePath(pdfPrefix_ + pdfNamePattern));
 }

@@ -6,14 +6,17 @@
 #include "windows/mainwindow.h"
 #include "windows/manualpage.h"
 #include "windows/runedition.h"
+#include "windows/settingsdialog.h"
 #include "windows/station.h"
 #include "windows/stationchoice.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -181,6 +184,32 @@ class TestDesk : public QObject {
         QVERIFY(pick.answered());
         QVERIFY(!form.nextStation());
         QVERIFY(form.isVisible());
+    }
+
+    // "Impostazioni", Enter, then Enter in the printer choice: the jobs still go to the station's
+    // stampe/ folder with their own names.
+    void printerChoiceAcceptedUnchanged() {
+        // No print service: the jobs are PDF files.
+        qputenv("CUPS_SERVER", QByteArrayLiteral("/nonexistent/cups.sock"));
+        StationFixture fixture;
+        fixture.append(QStringLiteral("ALL"));
+        Station station(Edition::Main, fixture.folder());
+        MainWindow form(station);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString before = station.printTarget.describe();
+        WhenModal<SettingsDialog> settings([](SettingsDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        // As an operator would: Enter, for the dialog's default button.
+        WhenModal<QPrintDialog> choice([](QPrintDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        QTest::keyClick(&form, Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(choice.answered(), 10000);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        qunsetenv("CUPS_SERVER");
+        QCOMPARE(station.printTarget.describe(), before);
+        const Result<PrintJob> job = station.printTarget.newJob(7, JobKind::Prociv);
+        QVERIFY(job.ok());
+        QCOMPARE(QFileInfo(job.value().where).absoluteFilePath(),
+                 QDir(fixture.folder()).absoluteFilePath(QStringLiteral("stampe/00000007-PROCIV.pdf")));
     }
 
     // F1 opens the manual page as text to read, and "Informazioni" names the version, the edition
