@@ -112,7 +112,8 @@ class TestPlainPreview : public QObject {
         QCOMPARE(form.result(), cancelled ? int(QDialog::Rejected) : int(QDialog::Accepted));
     }
 
-    // A 14-point system font: the buttons' captions and the header's line show whole.
+    // A 14-point system font keeps its size, the buttons and the header's line growing with it: their
+    // captions show whole.
     void fitsALargeSystemFont() {
         fixture_->writeFile(QStringLiteral("mail/00000007.MES"), "uno\r\n");
         const QFont systemFont = QApplication::font();
@@ -121,7 +122,7 @@ class TestPlainPreview : public QObject {
         QApplication::setFont(large);
         PlainPreviewDialog form(station_->current, readMessageText(station_->folder, station_->current));
         QApplication::setFont(systemFont);
-        QVERIFY(form.font().pointSizeF() < 14);
+        QCOMPARE(form.font().pointSizeF(), 14.0);
         // At the usual size nothing shrinks.
         PlainPreviewDialog usual(station_->current, readMessageText(station_->folder, station_->current));
         QCOMPARE(usual.font().pointSizeF(), systemFont.pointSizeF());
