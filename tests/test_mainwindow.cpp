@@ -249,8 +249,10 @@ class TestMainWindow : public QObject {
         QTest::keyClick(&form, Qt::Key_V, Qt::AltModifier);
         QTRY_VERIFY(list->isVisible());
         QCOMPARE(QApplication::focusWidget(), list);
-        QVERIFY(form.height() > foldedHeight);
+        // Grown by the list, with no empty band under it.
         QVERIFY(form.rect().contains(list->geometry()));
+        QVERIFY2(form.height() - list->geometry().bottom() < 20,
+                 qPrintable(QStringLiteral("%1 below %2").arg(form.height()).arg(list->geometry().bottom())));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
