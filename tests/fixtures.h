@@ -3,7 +3,7 @@
 #include "station/messagedirectory.h"
 #include "station/stationwriter.h"
 #include "tools/feed/samples.h"
-#include "windows/station.h"
+#include "engine/station.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -8,7 +8,7 @@
 #include "station/retrylist.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"
-#include "windows/station.h"
+#include "engine/station.h"
 
 #include <cups/cups.h>
 

@@ -10,7 +10,7 @@
 #include "windows/dispatcher.h"
 #include "windows/mainwindow.h"
 #include "windows/settingsdialog.h"
-#include "windows/station.h"
+#include "engine/station.h"
 
 #include <cups/cups.h>
 

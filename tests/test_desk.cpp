@@ -7,7 +7,7 @@
 #include "windows/manualpage.h"
 #include "windows/runedition.h"
 #include "windows/settingsdialog.h"
-#include "windows/station.h"
+#include "engine/station.h"
 #include "windows/stationchoice.h"
 
 #include <QDir>

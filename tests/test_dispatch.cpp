@@ -6,7 +6,7 @@
 #include "windows/plainpreviewdialog.h"
 #include "windows/plainprintnotice.h"
 #include "windows/sheetpreviewwindow.h"
-#include "windows/station.h"
+#include "engine/station.h"
 #include "windows/windowlook.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "uitesting.h"
 #include "windows/mainwindow.h"
 #include "windows/runedition.h"
-#include "windows/station.h"
+#include "engine/station.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,7 +8,7 @@
 #include "windows/plainpreviewdialog.h"
 #include "windows/settingsdialog.h"
 #include "windows/sheetpreviewwindow.h"
-#include "windows/station.h"
+#include "engine/station.h"
 #include "windows/windowlook.h"
 
 #include <QCheckBox>

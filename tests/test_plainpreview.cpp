@@ -2,7 +2,7 @@
 #include "station/messagedirectory.h"
 #include "uitesting.h"
 #include "windows/plainpreviewdialog.h"
-#include "windows/station.h"
+#include "engine/station.h"
 
 #include <QFile>
 #include <QLabel>

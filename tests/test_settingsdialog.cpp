@@ -3,7 +3,7 @@
 #include "station/settings.h"
 #include "uitesting.h"
 #include "windows/settingsdialog.h"
-#include "windows/station.h"
+#include "engine/station.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "uitesting.h"
 #include "windows/sheetpreviewwindow.h"
 #include "windows/sheetprintingwindow.h"
-#include "windows/station.h"
+#include "engine/station.h"
 #include "windows/windowlook.h"
 
 #include <QDir>

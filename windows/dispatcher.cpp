@@ -3,29 +3,12 @@
 #include "plainpreviewdialog.h"
 #include "plainprintnotice.h"
 #include "sheetprintingwindow.h"
-#include "station.h"
+#include "engine/station.h"
 
 #include "printing/plainprinter.h"
 #include "station/stationfiles.h"
 
 namespace tablino {
-
-namespace {
-
-Dispatched fromPrinted(const Result<Printed>& printed) {
-    Dispatched outcome;
-    if (!printed) {
-        outcome.failures << printed.errorMessage();
-        return outcome;
-    }
-    outcome.where = printed.value().where;
-    outcome.handOver = printed.value().handOver;
-    if (!printed.value().warning.isEmpty())
-        outcome.warnings << printed.value().warning;
-    return outcome;
-}
-
-} // namespace
 
 Dispatcher::Dispatcher(Station& station, QWidget* owner)
     : station_(station)
@@ -71,7 +54,7 @@ Dispatched Dispatcher::printSheet(const SheetKind& kind, Handover handover, bool
         closePreviews();
     if (preview)
         showPreview(kind);
-    return fromPrinted(SheetPrintingWindow::open(kind, station_));
+    return dispatchedFrom(SheetPrintingWindow::open(kind, station_));
 }
 
 Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFields& fields) {
@@ -102,7 +85,7 @@ Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFi
     const PlainLayout layout{fields.headerLines, fields.leftMargin, station_.settings.fontName,
                              station_.settings.fontSize};
     Dispatched printed =
-        fromPrinted(tablino::printPlain(station_.printTarget, station_.current.number, text, layout));
+        dispatchedFrom(tablino::printPlain(station_.printTarget, station_.current.number, text, layout));
     printed.warnings = outcome.warnings + printed.warnings;
     return printed;
 }

@@ -1,7 +1,7 @@
 #include "helpwindow.h"
 
 #include "manualpage.h"
-#include "station.h"
+#include "engine/station.h"
 #include "station/commandline.h"
 
 #include <QDialogButtonBox>

@@ -3,27 +3,21 @@
 #include "controltable.h"
 #include "eventlist.h"
 #include "helpwindow.h"
-#include "logentries.h"
-#include "printerhealth.h"
 #include "settingsdialog.h"
 #include "skippedmessagesbar.h"
-#include "station.h"
 #include "stationchoice.h"
-#include "station/cyclestate.h"
-#include "station/messagedirectory.h"
+#include "windowlook.h"
+
+#include "engine/station.h"
 #include "station/reprint.h"
 #include "station/settings.h"
 #include "station/stationfiles.h"
 #include "station/stationlog.h"
-#include "windowlook.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -33,7 +27,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTime>
-#include <QTimer>
 
 namespace tablino {
 
@@ -105,32 +98,13 @@ const QString pauseCaption = QStringLiteral("&Pausa");
 const QString runningTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC");
 const QString pausedTitle = QStringLiteral("Stampa messaggi di NODARIA - Zalberti QX0ABC (in pausa)");
 
-QString sourcePrefix(JobSource source) {
-    switch (source) {
-    case JobSource::Retry:
-        return QStringLiteral("Nuovo tentativo: ");
-    case JobSource::LateText:
-        return QStringLiteral("Testo arrivato in ritardo: ");
-    case JobSource::Skipped:
-        return QStringLiteral("Arrivato a TABLINO chiuso: ");
-    case JobSource::NewRecord:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* parent)
     : QWidget(parent)
     , station_(station)
-    , cycleTimer_(new QTimer(this))
-    , cycle_(station.edition)
     , dispatcher_(station, this)
-    , printerHealth_(new PrinterHealth(spooler_, this))
-    , jobFollower_(new JobFollower(
-          spooler_, [this] { return nowMs_(); }, this))
-    , stateWriter_(new StateWriter(station.folder, this))
+    , engine_(new StationEngine(station, dispatcher_, options, this))
     , skippedBar_(new SkippedMessagesBar(this))
     , eventList_(new EventList(this)) {
     setWindowIcon(mainWindowIcon());
@@ -148,14 +122,12 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     eventList_->hide();
     controls_.eventsButton->setCheckable(true);
     fitLayoutToFont(this);
-    cycleTimer_->setObjectName(QStringLiteral("cycleTimer"));
     // Ctrl+Q on every desktop: the platform's own Quit key may have no binding.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &MainWindow::finish);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
 
-    connect(cycleTimer_, &QTimer::timeout, this, &MainWindow::runCycle);
     connect(controls_.startPauseButton, &QPushButton::clicked, this, &MainWindow::startOrPause);
     connect(controls_.settingsButton, &QPushButton::clicked, this, &MainWindow::openSettings);
     connect(controls_.reprintButton, &QPushButton::clicked, this, &MainWindow::reprint);
@@ -164,12 +136,20 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     connect(controls_.stationFolderButton, &QPushButton::clicked, this, &MainWindow::changeStation);
     connect(controls_.aboutButton, &QPushButton::clicked, this, [this] { showAbout(this, station_); });
     connect(controls_.helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
-    connect(printerHealth_, &PrinterHealth::changed, this, &MainWindow::showPrinterHealth);
-    connect(jobFollower_, &JobFollower::news, this, &MainWindow::showFollowedJob);
-    connect(jobFollower_, &JobFollower::settled, this, &MainWindow::takeSettled);
-    connect(stateWriter_, &StateWriter::failed, this, &MainWindow::stateNotWritten);
-    connect(skippedBar_, &SkippedMessagesBar::printAsked, this, &MainWindow::printSkipped);
-    connect(skippedBar_, &SkippedMessagesBar::dismissAsked, this, &MainWindow::dismissSkipped);
+    connect(skippedBar_, &SkippedMessagesBar::printAsked, engine_, &StationEngine::printSkipped);
+    connect(skippedBar_, &SkippedMessagesBar::dismissAsked, engine_, &StationEngine::dismissSkipped);
+    connect(engine_, &StationEngine::said, this, &MainWindow::showStatus);
+    connect(engine_, &StationEngine::ticked, this, &MainWindow::showTick);
+    connect(engine_, &StationEngine::printingMessage, this, &MainWindow::showPrinted);
+    connect(engine_, &StationEngine::skippedChanged, this, &MainWindow::offerSkipped);
+    connect(engine_, &StationEngine::runningChanged, this, &MainWindow::showRunning);
+    connect(engine_, &StationEngine::printingEnded, this, &MainWindow::printingEnded);
+    connect(engine_, &StationEngine::reprintFailed, this, &MainWindow::reportReprintFailure);
+    engine_->readFieldsFrom([this] {
+        return LiveFields{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
+                          controls_.printOwnCheck->isChecked(), controls_.headerLinesEdit->text(),
+                          controls_.leftMarginEdit->text()};
+    });
 
     setTabChain({controls_.destinationsEdit, controls_.finishButton, controls_.settingsButton,
                  controls_.headerLinesEdit, controls_.startPauseButton, controls_.reprintButton,
@@ -178,279 +158,25 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
                  eventList_, controls_.stationFolderButton, controls_.aboutButton, controls_.helpButton});
     controls_.destinationsEdit->setFocus();
 
-    clock_.start();
-    startUp(options);
+    startUp();
 }
 
-void MainWindow::startUp(const StartOptions& options) {
-    QStringList problems;
-    const Result<Settings> loaded = loadAtStartup(station_.folder, station_.edition);
-    if (loaded)
-        station_.settings = loaded.value();
-    else
-        problems << loaded.errorMessage() + QStringLiteral(": uso le impostazioni predefinite");
+MainWindow::~MainWindow() {
+    delete engine_;
+}
+
+void MainWindow::startUp() {
     setWindowTitle(pausedTitle);
+    engine_->start();
     controls_.destinationsEdit->setText(station_.settings.destinations);
     controls_.headerLinesEdit->setText(station_.settings.headerLines);
     controls_.leftMarginEdit->setText(station_.settings.leftMargin);
-    cycleTimer_->setInterval(options.tickIntervalMs);
-    const QString folderProblem = wrongFolderProblem(station_.folder);
-    directoryMissing_ = !folderProblem.isEmpty();
-    if (directoryMissing_)
-        problems << folderProblem;
-    cycleStart_.resume = options.resume || options.startRunning;
-    jobFollower_->setStallLimit(options.stallLimitMs);
-    if (const Result<std::optional<CycleState>> saved = loadState(station_.folder)) {
-        cycleStart_.saved = saved.value();
-        // Jobs a scheduler took are followed whether or not the old messages are printed.
-        if (cycleStart_.saved) {
-            for (const FollowedJob& job : cycleStart_.saved->followed)
-                jobFollower_->follow(job);
-        }
-    } else
-        problems << saved.errorMessage() + QStringLiteral(": parto dai messaggi nuovi");
-    if (const QString started = startCycle(); !started.isEmpty())
-        problems << started;
-    offerSkipped();
     // However thick the frame, the inside keeps the status line, and the bar under it, in view.
     placeInTwips(this, 200, 200, windowWidth, insideHeight_);
-    if (!cycleStarted_)
-        problems.last() += QStringLiteral(": riprovo al prossimo ciclo");
-    if (const QString printer = station_.printTarget.systemPrinterProblem(); !printer.isEmpty())
-        problems << printer + QStringLiteral(": stampante di sistema sconosciuta, la richiedo a ogni stampa");
-    if (!problems.isEmpty())
-        showStatus(problems.join(QStringLiteral("; ")));
-    if (options.startRunning)
-        startOrPause();
 }
 
-void MainWindow::runCycle() {
-    if (printing())
-        return;
-    cycleRunning_ = true;
-    keepLockFile();
-    checkStationFolder();
-    askForSystemPrinter();
-    settleUncertainJob();
-    // Until the directory has been read once, the messages already in it are not known: reading it
-    // now keeps them from being printed as new.
-    if (!cycleStarted_) {
-        const QString started = startCycle();
-        showStatus(cycleStarted_ && started.isEmpty()
-                       ? QStringLiteral("Directory dei messaggi letta: il server parte da qui")
-                       : started);
-        offerSkipped();
-        return endPrinting(cycleRunning_);
-    }
-    const TickInputs inputs{controls_.destinationsEdit->text(), controls_.previewCheck->isChecked(),
-                            controls_.printOwnCheck->isChecked(), station_.settings.callsign, nowMs_()};
-    const TickResult result = cycle_.tick(station_.folder, inputs, station_.current);
-    showTick(result);
-    offerSkipped();
-    const Status abandonedLogged = logAbandoned();
-    if (printedBeforeInterruption(result))
-        return endPrinting(cycleRunning_);
-    if (result.route != Route::None) {
-        jobInHand_ = true;
-        showPrinted();
-        const CurrentMessage message = station_.current;
-        const Dispatched outcome =
-            dispatcher_.dispatch(result.route, Handover::Cycle, result.openPreview, plainFields());
-        if (outcome.handOver && outcome.failures.isEmpty())
-            return handOver(outcome, [this, result, message](const Dispatched& sent) {
-                endCycleJob(result, message, sent);
-            });
-        return endCycleJob(result, message, outcome);
-    }
-    QStringList status;
-    Status logged = success();
-    if (result.problem)
-        status << *result.problem;
-    if (result.examined && result.decision != Decision::Pending)
-        logged = appendToLog(station_.folder, examinedLogEntry(*result.examined, result.decision,
-                                                               result.problem.value_or(QString())));
-    keepState();
-    if (!logged)
-        status << logged.errorMessage();
-    else if (!abandonedLogged)
-        status << abandonedLogged.errorMessage();
-    showStatus(status.join(QStringLiteral("; ")));
-    watchPrinter(WatchOccasion::Tick);
-    endPrinting(cycleRunning_);
-}
-
-void MainWindow::endCycleJob(const TickResult& result, const CurrentMessage& message,
-                             const Dispatched& outcome) {
-    jobInHand_ = false;
-    const std::optional<Submission>& submission = outcome.submission;
-    const JobOutcome job = !outcome.failures.isEmpty()            ? JobOutcome::Failed
-                           : outcome.cancelled                    ? JobOutcome::Cancelled
-                           : !submission                          ? JobOutcome::Printed
-                           : submission->end == HandOverEnd::Sent ? JobOutcome::Sent
-                                                                  : JobOutcome::Uncertain;
-    QStringList status;
-    status << sourcePrefix(result.source) + outcomeText(message.number, outcome);
-    const Status logged =
-        appendToLog(station_.folder, jobLogEntry(jobEvent(result.source), message, result.route, outcome));
-    const QString printer = outcome.handOver ? outcome.handOver->printer : QString();
-    const int jobId = submission ? submission->jobId : 0;
-    const qint64 startedAt = submission ? submission->startedAt : 0;
-    if (const QString retry = cycle_.jobDone(job, nowMs_(), {jobId, printer, startedAt}); !retry.isEmpty())
-        status.last() += QStringLiteral(" (%1)").arg(retry);
-    if (job == JobOutcome::Sent)
-        jobFollower_->follow({recordOf(message), result.route, printer, jobId, false});
-    keepState();
-    if (!logged)
-        status << logged.errorMessage();
-    showStatus(status.join(QStringLiteral("; ")));
-    watchPrinter(WatchOccasion::JobEnded);
-    endPrinting(cycleRunning_);
-}
-
-bool MainWindow::printedBeforeInterruption(const TickResult& result) {
-    // Only a state that says when it was kept tells an earlier run's PDF from this one's.
-    if (!result.fromLastRun || result.route == Route::None || !cycleStart_.saved ||
-        cycleStart_.saved->keptAtMs <= 0)
-        return false;
-    // A second's margin, since a file's time may lag the clock by a few milliseconds.
-    const QDateTime keptAt = QDateTime::fromMSecsSinceEpoch(cycleStart_.saved->keptAtMs - 1000);
-    const CurrentMessage& message = station_.current;
-    const QString printer = station_.printTarget.printerName();
-    QString said;
-    QString where;
-    QString outcome;
-    if (printer.isEmpty()) {
-        const std::optional<QString> file =
-            station_.printTarget.pdfPrintedSince(message.number, jobKindFor(result.route), keptAt);
-        if (!file)
-            return false;
-        cycle_.jobDone(JobOutcome::Printed, nowMs_());
-        where = *file;
-        outcome = QStringLiteral("già stampato prima dell'interruzione");
-        said =
-            QStringLiteral("Messaggio %1 già stampato prima dell'interruzione nel file %2: non lo ristampo")
-                .arg(message.number)
-                .arg(QDir::toNativeSeparators(*file));
-    } else {
-        // Asked at once by the job's name among the scheduler's jobs since then, as for a hand-over
-        // whose end was not heard; sent again only if it is not there.
-        cycle_.jobDone(JobOutcome::Uncertain, nowMs_() - RetryList::retryIntervalMs,
-                       {0, printer, keptAt.toSecsSinceEpoch()});
-        where = QStringLiteral("stampante %1").arg(printer);
-        outcome = QStringLiteral("forse già stampato prima dell'interruzione: lo chiedo a «%1»").arg(printer);
-        said = QStringLiteral("Messaggio %1 forse già stampato prima dell'interruzione: lo chiedo a «%2»")
-                   .arg(message.number)
-                   .arg(printer);
-    }
-    QStringList status{sourcePrefix(result.source) + said};
-    if (const Status logged = appendToLog(
-            station_.folder, messageLogEntry(jobEvent(result.source), message, result.route, where, outcome));
-        !logged)
-        status << logged.errorMessage();
-    keepState();
-    showStatus(status.join(QStringLiteral("; ")));
-    return true;
-}
-
-void MainWindow::handOver(Dispatched outcome, std::function<void(const Dispatched&)> done) {
-    const std::shared_ptr<const PrinterHandOver> job = outcome.handOver;
-    spooler_.ask([job] { return handOverNow(*job); })
-        .then(this, [outcome, done = std::move(done)](const Submission& submission) mutable {
-            outcome.submission = submission;
-            if (submission.end == HandOverEnd::Failed)
-                outcome.failures << submission.failure;
-            done(outcome);
-        });
-}
-
-Status MainWindow::logAbandoned() {
-    Status logged = success();
-    for (const RetryEntry& entry : cycle_.takeAbandoned()) {
-        if (const Status line = appendToLog(station_.folder, abandonedLogEntry(entry)); !line)
-            logged = line;
-    }
-    return logged;
-}
-
-void MainWindow::endPrinting(bool& running) {
-    running = false;
-    emit printingEnded();
-}
-
-void MainWindow::askForSystemPrinter() {
-    if (askingForPrinters_ || station_.printTarget.systemPrinterProblem().isEmpty())
-        return;
-    askingForPrinters_ = true;
-    spooler_.ask([] { return discoverPrinters(); }).then(this, [this](const PrinterList& system) {
-        askingForPrinters_ = false;
-        // The operator may have chosen a printer meanwhile.
-        if (!station_.printTarget.systemPrinterProblem().isEmpty())
-            station_.printTarget.useSystemPrinter(system);
-    });
-}
-
-void MainWindow::settleUncertainJob() {
-    if (jobFollower_->settling())
-        return;
-    if (const std::optional<RetryEntry> due = cycle_.uncertainDue(nowMs_()))
-        jobFollower_->settle(*due);
-}
-
-void MainWindow::takeSettled(const RetryEntry& job, bool taken, int jobId) {
-    if (!cycle_.settleUncertain(job.record.number, job.jobId, taken, nowMs_()))
-        return;
-    const qint32 number = job.record.number;
-    QString said;
-    if (taken) {
-        jobFollower_->follow({job.record, job.route, job.printer, jobId, false});
-        said = QStringLiteral("Messaggio %1: «%2» l'aveva ricevuto, non lo rimando")
-                   .arg(number)
-                   .arg(job.printer) +
-               jobIdText(jobId);
-    } else {
-        said = QStringLiteral("Messaggio %1: «%2» non l'aveva ricevuto per intero, lo rimando")
-                   .arg(number)
-                   .arg(job.printer);
-    }
-    QStringList status{said};
-    if (const Status logged = appendToLog(station_.folder, settledLogEntry(job, taken, jobId)); !logged)
-        status << logged.errorMessage();
-    keepState();
-    showStatus(status.join(QStringLiteral("; ")));
-}
-
-void MainWindow::showFollowedJob(const FollowedJob& job, const JobNews& news) {
-    QStringList status{followedStatusText(job, news)};
-    if ((news.phase == JobPhase::Aborted || news.phase == JobPhase::Lost) && !job.reprint) {
-        cycle_.retryLostJob(job.record, job.route, nowMs_());
-        status.last() += QStringLiteral(" (nuovo tentativo fra %1 s, per %2 minuti)")
-                             .arg(RetryList::retryIntervalMs / 1000)
-                             .arg(RetryList::retryWindowMs / 60000);
-    }
-    if (const Status logged = appendToLog(station_.folder, followedLogEntry(job, news)); !logged)
-        status << logged.errorMessage();
-    keepState();
-    showStatus(status.join(QStringLiteral("; ")));
-}
-
-QString MainWindow::startCycle() {
-    cycleStart_.nowMs = nowMs_();
-    const Result<StartReport> started = cycle_.start(station_.folder, cycleStart_);
-    cycleStarted_ = started.ok();
-    if (!started)
-        return started.errorMessage();
-    QStringList status;
-    if (const QString report = startReportText(started.value(), cycleStart_); !report.isEmpty())
-        status << report;
-    if (const int removed = station_.printTarget.removeLeftoverParts(); removed > 0)
-        status << (removed == 1 ? QStringLiteral("rimosso 1 file .part di una stampa interrotta")
-                                : QStringLiteral("rimossi %1 file .part di stampe interrotte").arg(removed));
-    keepState();
-    return status.join(QStringLiteral("; "));
-}
-
-void MainWindow::offerSkipped() {
-    skippedBar_->offer(cycle_.printingSkipped() ? QList<SkippedRange>() : cycle_.skipped());
+void MainWindow::offerSkipped(const QList<SkippedRange>& skipped) {
+    skippedBar_->offer(skipped);
     fitBottom();
 }
 
@@ -482,55 +208,13 @@ void MainWindow::fitBottom() {
     resize(width(), height);
 }
 
-void MainWindow::printSkipped() {
-    const QString skipped = skippedText(cycle_.skipped());
-    cycle_.printSkipped();
-    offerSkipped();
-    showStatus(QStringLiteral("Stampo %1, uno per ciclo, dopo i messaggi nuovi").arg(skipped));
-}
-
-void MainWindow::dismissSkipped() {
-    const QString skipped = skippedText(cycle_.dismissSkipped());
-    const Status logged =
-        appendToLog(station_.folder, stationLogEntry(QStringLiteral("ignorati"),
-                                                     QStringLiteral("non stampati, per scelta: ") + skipped));
-    keepState();
-    offerSkipped();
-    const QString said = QStringLiteral("Non stampo %1").arg(skipped);
-    showStatus(logged ? said : said + QStringLiteral("; ") + logged.errorMessage());
-}
-
-void MainWindow::keepState() {
-    // The job in hand is past the saved position and in no list yet: written now, a state file would
-    // lose it to a crash. Its end writes the state.
-    if (jobInHand_)
-        return;
-    // Until the cycle knows its place in the directory, the saved place is the only one there is.
-    if (!cycleStarted_)
-        return;
-    CycleState state = cycle_.state();
-    state.followed = jobFollower_->jobs();
-    const QByteArray bytes = formatState(state);
-    if (bytes == keptState_)
-        return;
-    keptState_ = bytes;
-    state.keptAtMs = QDateTime::currentMSecsSinceEpoch();
-    stateWriter_->write(state);
-}
-
-void MainWindow::stateNotWritten(const QString& reason) {
-    keptState_.clear(); // the next change tries again
-    showStatus(reason);
-}
-
 void MainWindow::startOrPause() {
-    const bool start = !cycleTimer_->isActive();
-    controls_.startPauseButton->setText(start ? pauseCaption : startCaption);
-    setWindowTitle(start ? runningTitle : pausedTitle);
-    if (start)
-        cycleTimer_->start();
-    else
-        cycleTimer_->stop();
+    engine_->setRunning(!engine_->running());
+}
+
+void MainWindow::showRunning(bool running) {
+    controls_.startPauseButton->setText(running ? pauseCaption : startCaption);
+    setWindowTitle(running ? runningTitle : pausedTitle);
 }
 
 void MainWindow::openSettings() {
@@ -544,14 +228,9 @@ void MainWindow::openSettings() {
 }
 
 void MainWindow::choosePrinter() {
-    if (askingForPrinters_)
-        return showStatus(QStringLiteral("Scelta della stampante non aperta: il servizio di stampa CUPS "
-                                         "non ha ancora risposto alla domanda precedente"));
-    askingForPrinters_ = true;
-    spooler_.ask([] { return discoverPrinters(); }).then(this, [this](const PrinterList& system) {
-        askingForPrinters_ = false;
-        openPrinterChoice(system);
-    });
+    if (!engine_->askForPrinters([this](const PrinterList& system) { openPrinterChoice(system); }))
+        showStatus(QStringLiteral("Scelta della stampante non aperta: il servizio di stampa CUPS "
+                                  "non ha ancora risposto alla domanda precedente"));
 }
 
 void MainWindow::openPrinterChoice(const PrinterList& system) {
@@ -571,7 +250,7 @@ void MainWindow::openPrinterChoice(const PrinterList& system) {
 
 void MainWindow::reprint() {
     if (const Status loaded = reloadSettings(station_); !loaded)
-        return reportReprintFailure(loaded.errorMessage());
+        return engine_->failReprint(loaded.errorMessage());
 
     const Result<QList<ReprintChoice>> recent = recentMessages(station_.folder);
     if (!recent)
@@ -582,62 +261,8 @@ void MainWindow::reprint() {
         return;
     const std::optional<qint32> number = tablino::reprintNumber(*answer, choices);
     if (!number)
-        return reportReprintFailure(QStringLiteral("La risposta non è un numero di messaggio intero"));
-    // A cycle printing now ends first: both jobs print, one after the other.
-    if (printing()) {
-        QEventLoop waiting;
-        connect(this, &MainWindow::printingEnded, &waiting, [&] {
-            if (!printing())
-                waiting.quit();
-        });
-        waiting.exec();
-    }
-    reprintNumber(*number);
-}
-
-void MainWindow::reprintNumber(qint32 number) {
-    reprintRunning_ = true;
-    if (const Status found = lookUpForReprint(station_.folder, number, station_.current); !found) {
-        endPrinting(reprintRunning_);
-        return reportReprintFailure(found.errorMessage());
-    }
-    showPrinted();
-    if (!QFileInfo(station_.current.textFile).isFile()) {
-        endPrinting(reprintRunning_);
-        return reportReprintFailure(QStringLiteral("Il testo del messaggio %1 (%2) non c'è")
-                                        .arg(number)
-                                        .arg(station_.current.textPath));
-    }
-    const CurrentMessage message = station_.current;
-    const Route route = reprintRoute(message.destination, station_.edition);
-    const auto reprinted = [this, message, route](const Dispatched& outcome) {
-        QString said = outcomeText(message.number, outcome);
-        if (const Status logged = appendToLog(
-                station_.folder, jobLogEntry(QStringLiteral("ristampa"), message, route, outcome));
-            !logged)
-            said += QStringLiteral("; ") + logged.errorMessage();
-        const std::optional<Submission>& submission = outcome.submission;
-        // A reprint whose hand-over is uncertain is followed by its id, when the scheduler gave one:
-        // the follower says whether it prints.
-        if (submission && submission->end != HandOverEnd::Failed && submission->jobId > 0) {
-            jobFollower_->follow(
-                {recordOf(message), route, outcome.handOver->printer, submission->jobId, true});
-            keepState();
-        }
-        showStatus(said);
-        watchPrinter(WatchOccasion::JobEnded);
-        endPrinting(reprintRunning_);
-        // The box waits for the operator; the station goes on meanwhile.
-        if (!outcome.failures.isEmpty())
-            reportReprintFailure(outcome.failures.join(QLatin1Char('\n')));
-        else if (submission && submission->end == HandOverEnd::Uncertain && submission->jobId == 0)
-            reportReprintFailure(submission->failure);
-    };
-    const Dispatched outcome =
-        dispatcher_.dispatch(route, Handover::Reprint, controls_.previewCheck->isChecked(), plainFields());
-    if (outcome.handOver && outcome.failures.isEmpty())
-        return handOver(outcome, reprinted);
-    reprinted(outcome);
+        return engine_->failReprint(QStringLiteral("La risposta non è un numero di messaggio intero"));
+    engine_->reprint(*number);
 }
 
 std::optional<QString> MainWindow::askReprintNumber(const QList<ReprintChoice>& choices) {
@@ -713,8 +338,7 @@ void MainWindow::showHelp() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing by the frame saves nothing; the previews go with the main window.
-    cycleTimer_->stop();
-    dispatcher_.closePreviews();
+    engine_->stop();
     event->accept();
 }
 
@@ -731,8 +355,7 @@ void MainWindow::showTick(const TickResult& result) {
     }
 }
 
-void MainWindow::showPrinted() {
-    const CurrentMessage& message = station_.current;
+void MainWindow::showPrinted(const CurrentMessage& message) {
     controls_.printedNumberLabel->setText(QString::number(message.number));
     showField(controls_.printedSenderLabel, message.sender);
     showField(controls_.printedDestinationLabel, message.destination);
@@ -747,47 +370,8 @@ void MainWindow::showStatus(const QString& text) {
     eventList_->add(withControlPictures(event));
 }
 
-void MainWindow::keepLockFile() {
-    if (!station_.lock || !station_.lock->remakeFileIfGone())
-        return;
-    const QString said = QStringLiteral("Il file di blocco %1 era sparito o cambiato: rifatto (la cartella "
-                                        "resta bloccata per questa copia)")
-                             .arg(stationLockName);
-    const Status logged = appendToLog(station_.folder, stationLogEntry(QStringLiteral("blocco"), said));
-    showStatus(logged ? said : said + QStringLiteral("; ") + logged.errorMessage());
-}
-
-void MainWindow::checkStationFolder() {
-    const QString problem = wrongFolderProblem(station_.folder);
-    if (problem.isEmpty() != directoryMissing_)
-        return;
-    directoryMissing_ = !problem.isEmpty();
-    showStatus(directoryMissing_
-                   ? problem
-                   : QStringLiteral("Directory dei messaggi %1 trovata nella cartella %2")
-                         .arg(shownPath(directoryPath), QDir::toNativeSeparators(station_.folder)));
-}
-
 void MainWindow::reportReprintFailure(const QString& reason) {
-    showStatus(QStringLiteral("Ristampa non riuscita: ") + reason);
     showErrorBox(this, QStringLiteral("Si è verificato un errore, verifica i dati!"), reason);
-}
-
-void MainWindow::watchPrinter(WatchOccasion occasion) {
-    // PDF files have no queue to watch.
-    if (const QString printer = station_.printTarget.printerName(); !printer.isEmpty())
-        printerHealth_->check(printer, occasion);
-}
-
-void MainWindow::showPrinterHealth(const QString& printer, const QString& text) {
-    QString said = text;
-    if (const Status logged = appendToLog(station_.folder, printerLogEntry(printer, text)); !logged)
-        said += QStringLiteral("; ") + logged.errorMessage();
-    showStatus(said);
-}
-
-PlainFields MainWindow::plainFields() const {
-    return {controls_.headerLinesEdit->text(), controls_.leftMarginEdit->text()};
 }
 
 } // namespace tablino

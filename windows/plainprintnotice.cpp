@@ -1,6 +1,6 @@
 #include "plainprintnotice.h"
 
-#include "station.h"
+#include "engine/station.h"
 #include "windowlook.h"
 
 #include <QCoreApplication>

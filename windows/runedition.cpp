@@ -1,7 +1,7 @@
 #include "runedition.h"
 
 #include "mainwindow.h"
-#include "station.h"
+#include "engine/station.h"
 #include "stationchoice.h"
 #include "station/stationlock.h"
 #include "windowlook.h"

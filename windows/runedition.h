@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startoptions.h"
+#include "engine/startoptions.h"
 
 #include "station/edition.h"
 

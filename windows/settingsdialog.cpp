@@ -1,7 +1,7 @@
 #include "settingsdialog.h"
 
 #include "controltable.h"
-#include "station.h"
+#include "engine/station.h"
 #include "windowlook.h"
 
 #include "drawing/fontstandins.h"

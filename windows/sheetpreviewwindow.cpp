@@ -1,6 +1,6 @@
 #include "sheetpreviewwindow.h"
 
-#include "station.h"
+#include "engine/station.h"
 #include "windowlook.h"
 #include "windowplacement.h"
 

@@ -1,6 +1,6 @@
 #include "sheetprintingwindow.h"
 
-#include "station.h"
+#include "engine/station.h"
 
 namespace tablino {
 

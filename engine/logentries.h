@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatcher.h"
+#include "jobdispatch.h"
 
 #include "spooler/jobprogress.h"
 #include "station/currentmessage.h"
