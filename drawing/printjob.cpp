@@ -1,6 +1,7 @@
 #include "printjob.h"
 
 #include "drawingsurface.h"
+#include "pdfspacenames.h"
 
 #include "station/durablewrite.h"
 
@@ -22,7 +23,8 @@ namespace {
 Status placePdf(const PrintJob& job) {
     QFile& part = *job.partFile;
     const bool kept = !job.handOver;
-    const bool written = (kept ? syncToDisk(part) : part.flush()) && part.error() == QFileDevice::NoError;
+    const bool written = nameSpacesAsSpaces(part) && (kept ? syncToDisk(part) : part.flush()) &&
+                         part.error() == QFileDevice::NoError;
     part.close();
     if (!written || !isWholePdf(part.fileName()))
         return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile)};
@@ -45,7 +47,8 @@ Status givingBack(const PrintJob& job, const Status& status) {
 
 Status printedOn(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {
     QFile* const part = job.partFile.get();
-    if (!part->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Read as well: its spaces are named once Qt has written it.
+    if (!part->open(QIODevice::ReadWrite | QIODevice::Truncate))
         return Failure{
             QStringLiteral("Non si può scrivere il file %1 (%2)").arg(job.pdfFile, part->errorString())};
     QPainter painter;

@@ -7,6 +7,22 @@
 
 namespace tablino {
 
+namespace {
+
+// Glyphs `from` to `to` (not included) of a run, their positions on the line's baseline.
+QGlyphRun partOf(QGlyphRun run, qsizetype from, qsizetype to, qreal ascent) {
+    const QList<QPointF> positions = run.positions();
+    QList<QPointF> onBaseline;
+    onBaseline.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        onBaseline << QPointF(positions[i].x(), positions[i].y() - ascent);
+    run.setGlyphIndexes(run.glyphIndexes().mid(from, to - from));
+    run.setPositions(onBaseline);
+    return run;
+}
+
+} // namespace
+
 void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& text) {
     // Shaped as drawText shapes it, so every glyph keeps its place, kerning against spaces included.
     QTextLayout layout(text, painter.font(), painter.device());
@@ -16,22 +32,21 @@ void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& tex
     const QTextLine line = layout.createLine(); // given no width, one line holds the whole text
     layout.endLayout();
 
-    for (QGlyphRun run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        // Qt's PDF engine places a run's first glyph by its page position, written to fewer decimals
+        // the farther right it is, and each next glyph by its exact step from the one before. A run's
+        // leading spaces go in a run of their own, so its first visible glyph is still the first glyph
+        // placed, at the very numbers it had when spaces were not drawn.
+        // (A face without a space glyph gives 0, the missing-character box: ink.)
         const quint32 space = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
         const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        QList<quint32> inked;
-        QList<QPointF> inkedPositions;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            if (space != 0 && glyphs[i] == space) // 0, the missing-character box, is ink
-                continue;
-            inked << glyphs[i];
-            // Run positions stand on the line's baseline at its ascent.
-            inkedPositions << QPointF(positions[i].x(), positions[i].y() - line.ascent());
-        }
-        run.setGlyphIndexes(inked);
-        run.setPositions(inkedPositions);
-        painter.drawGlyphRun(baseline, run);
+        qsizetype firstInk = 0;
+        while (space != 0 && firstInk < glyphs.size() && glyphs[firstInk] == space)
+            ++firstInk;
+        if (firstInk > 0)
+            painter.drawGlyphRun(baseline, partOf(run, 0, firstInk, line.ascent()));
+        if (firstInk < glyphs.size())
+            painter.drawGlyphRun(baseline, partOf(run, firstInk, glyphs.size(), line.ascent()));
     }
 }
 

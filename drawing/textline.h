@@ -7,10 +7,8 @@ class QString;
 namespace tablino {
 
 // Draws one line of text in the painter's font and pen, its baseline starting at `baseline`, as
-// QPainter::drawText does, but without the glyphs of spaces. They carry no ink; in a PDF, though, Qt
-// names the characters behind each glyph by the lowest code point its font engine maps to it, and the
-// engine maps a tab to the space glyph of a font that has none, so every space of the page would be
-// copied or searched as a tab. Readers take word gaps from the glyphs' positions, as in PDFs made by TeX.
+// QPainter::drawText does, spaces included: Ghostscript and MuPDF copy a PDF page's spaces, single or
+// in runs, from the glyphs of spaces (poppler only ever from the gaps between words).
 void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& text);
 
 } // namespace tablino
