@@ -43,7 +43,7 @@ name_and_email='^[^<>]*[^<> ] <[^<> @]+@[^<> @]+>$'
 [[ $maintainer =~ $name_and_email ]] ||
     fail "Maintainer non è \"Nome <email>\": '$maintainer'"
 depends=$(field Depends)
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation qt6-translations-l10n; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation qt6-translations-l10n qt6-qpa-plugins; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         fail "Depends non nomina $needed: $depends"
 done
@@ -63,6 +63,7 @@ expected=(
     usr/share/icons/hicolor/scalable/apps/tablino.svg
     usr/share/metainfo/org.tablino.Tablino.metainfo.xml
     usr/share/doc/tablino/copyright
+    usr/lib/systemd/system/tablino@.service
 )
 for program in "${!menu_entries[@]}"; do
     expected+=("usr/share/applications/${menu_entries[$program]}")
@@ -170,6 +171,13 @@ for section in it/man1 man1; do
             fail "$section/$page.1.gz non si legge da un'altra cartella"
     done
 done
+# The station without a screen comes back after a power cut, after CUPS, as "Fine" ends it.
+unit=$root/usr/lib/systemd/system/tablino@.service
+for line in 'ExecStart=/usr/bin/tablino --senza-finestra --stazione ${STAZIONE}' 'Restart=on-failure' \
+    'After=cups.service' 'User=%i' 'WantedBy=multi-user.target'; do
+    grep -qxF -e "$line" "$unit" || fail "tablino@.service non ha la riga $line"
+done
+
 if command -v groff >/dev/null && command -v preconv >/dev/null; then
     for page in tablino tablino-render tablino-feed; do
         warnings=$(zcat "$share/man/it/man1/$page.1.gz" | preconv | groff -man -ww -z -Tutf8 2>&1)

@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "engine/station.h"
+#include "engine/withoutscreen.h"
 #include "stationchoice.h"
 #include "station/stationlock.h"
 #include "windowlook.h"
@@ -11,6 +12,7 @@
 #include "station/qtitaliantexts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -34,6 +36,9 @@ bool canShowWindows() {
 // What the command line asks of the edition.
 struct StartRequest {
     StartOptions options;
+    // The station runs without a screen, printing to `printer` when one is named.
+    bool withoutScreen = false;
+    QString printer;
     // The station named on the command line; empty when the run is to find it.
     QString stationFolder;
 };
@@ -58,7 +63,17 @@ std::variant<StartRequest, int> readCommandLine(int argc, char* argv[]) {
         QStringLiteral("La cartella di lavoro di NODARIA; senza, quella di avvio se è una stazione, "
                        "altrimenti l'ultima usata, altrimenti la si sceglie."),
         QStringLiteral("CARTELLA"));
-    parser.addOptions({start, resume, station});
+    const QCommandLineOption withoutScreen(
+        QStringLiteral("senza-finestra"),
+        QStringLiteral("Senza finestre né schermo: il server è subito in funzione (come con --avvia) e ogni "
+                       "riga di stato va anche sullo standard error; SIGTERM e SIGINT lo chiudono come "
+                       "\"Fine\"."));
+    const QCommandLineOption printer(
+        QStringLiteral("stampante"),
+        QStringLiteral("Con --senza-finestra, la stampante di CUPS a cui mandare le stampe; senza, quella "
+                       "predefinita, altrimenti file PDF in stampe/."),
+        QStringLiteral("NOME"));
+    parser.addOptions({start, resume, station, withoutScreen, printer});
     if (const std::optional<int> leave = parseCommandLine(parser, reading))
         return *leave;
     if (!parser.positionalArguments().isEmpty())
@@ -68,6 +83,17 @@ std::variant<StartRequest, int> readCommandLine(int argc, char* argv[]) {
     if (parser.isSet(station)) {
         request.stationFolder = QDir(parser.value(station)).absolutePath();
         // A script is told at once; nothing is written into a folder that is not a station.
+        if (!isStationFolder(request.stationFolder))
+            return failed(wrongFolderProblem(request.stationFolder));
+    }
+    request.withoutScreen = parser.isSet(withoutScreen);
+    request.printer = parser.value(printer);
+    if (!request.printer.isEmpty() && !request.withoutScreen)
+        return badUsage(QStringLiteral("--stampante vale solo con --senza-finestra: con la finestra la "
+                                       "stampante si sceglie da \"Impostazioni\""));
+    // Without a screen there is no one to ask for the station: the working folder, unless named.
+    if (request.withoutScreen && request.stationFolder.isEmpty()) {
+        request.stationFolder = QDir::currentPath();
         if (!isStationFolder(request.stationFolder))
             return failed(wrongFolderProblem(request.stationFolder));
     }
@@ -85,7 +111,7 @@ std::variant<StartRequest, int> readCommandLine(int argc, char* argv[]) {
     if (intervalGiven && interval >= 50)
         options.tickIntervalMs = interval;
     // Without a screen Qt would abort with its own English message.
-    if (!canShowWindows())
+    if (!request.withoutScreen && !canShowWindows())
         return failed(QStringLiteral("nessuno schermo su cui aprire la finestra (DISPLAY e WAYLAND_DISPLAY "
                                      "non impostati): avviare TABLINO da una sessione grafica"));
     return request;
@@ -97,6 +123,14 @@ int runEdition(Edition edition, int argc, char* argv[]) {
     const std::variant<StartRequest, int> asked = readCommandLine(argc, argv);
     if (const int* exitCode = std::get_if<int>(&asked))
         return *exitCode;
+    const StartRequest& request = std::get<StartRequest>(asked);
+    if (request.withoutScreen) {
+        // Fonts and pages need Qt's GUI, but no display: no X server, no Wayland.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        loadQtItalianTexts(app);
+        return runWithoutScreen(edition, request.stationFolder, request.options, request.printer);
+    }
     QApplication app(argc, argv);
     // Every window without an icon of its own shows the program's.
     QApplication::setWindowIcon(mainWindowIcon());
@@ -107,7 +141,6 @@ int runEdition(Edition edition, int argc, char* argv[]) {
         std::fputs("TABLINO: traduzione italiana di Qt non trovata (pacchetto qt6-translations-l10n): "
                    "i pulsanti e le finestre di Qt restano in inglese\n",
                    stderr);
-    const StartRequest& request = std::get<StartRequest>(asked);
     const std::optional<QString> station = request.stationFolder.isEmpty()
                                                ? findStation(edition, QDir::currentPath())
                                                : request.stationFolder;
