@@ -9,9 +9,9 @@ namespace tablino {
 
 namespace {
 
-QString lastErrorClause() {
+QString lastErrorClause(const QByteArray& queue) {
     return QStringLiteral("il servizio di stampa CUPS ha rifiutato la stampa: %1")
-        .arg(QString::fromUtf8(cupsLastErrorString()));
+        .arg(lastSchedulerError(QString::fromUtf8(queue)));
 }
 
 // The scheduler said no, so nothing of this job can print.
@@ -60,7 +60,7 @@ Submission submitPdf(const QString& printer, const QString& file, const QString&
         // A request without its answer may still have created the job: only its name can find it.
         if (connection.failed())
             return {HandOverEnd::Uncertain, 0, connection.failure(), startedAt};
-        return refused(lastErrorClause());
+        return refused(lastErrorClause(queue));
     }
     bool sent = !connection.failed() &&
                 cupsStartDocument(connection.http(), queue.constData(), job, jobTitle.constData(),
@@ -77,7 +77,7 @@ Submission submitPdf(const QString& printer, const QString& file, const QString&
     // Past the deadline the document may have arrived whole all the same: the job is asked about later.
     if (connection.failed())
         return {HandOverEnd::Uncertain, job, connection.failure(), startedAt};
-    const QString clause = lastErrorClause();
+    const QString clause = lastErrorClause(queue);
     cupsCancelJob2(connection.http(), queue.constData(), job, 0);
     return {HandOverEnd::Failed, job, clause, startedAt};
 }

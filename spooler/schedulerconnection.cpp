@@ -1,5 +1,7 @@
 #include "schedulerconnection.h"
 
+#include "queuestatustext.h"
+
 #include <QLocale>
 
 #include <cups/cups.h>
@@ -160,7 +162,7 @@ IppMessage SchedulerConnection::ask(IppMessage request) {
         failure_ = httpGetStatus(http_) >= HTTP_STATUS_BAD_REQUEST
                        ? refusedClause()
                        : QStringLiteral("il servizio di stampa CUPS (%1) non ha risposto alla richiesta: %2")
-                             .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
+                             .arg(schedulerName(), lastSchedulerError());
     return response;
 }
 
@@ -175,7 +177,7 @@ bool SchedulerConnection::accepted(ipp_t* response) {
 
 QString SchedulerConnection::refusedClause() {
     return QStringLiteral("il servizio di stampa CUPS (%1) ha rifiutato la richiesta: %2")
-        .arg(schedulerName(), QString::fromUtf8(cupsLastErrorString()));
+        .arg(schedulerName(), lastSchedulerError());
 }
 
 bool SchedulerConnection::failed() {
@@ -191,6 +193,10 @@ QString SchedulerConnection::queueUri(const QString& queue) const {
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", queue.toUtf8().constData());
     return QString::fromUtf8(uri);
+}
+
+QString lastSchedulerError(const QString& queue) {
+    return ippStatusText(cupsLastError(), queue, QString::fromUtf8(cupsLastErrorString()));
 }
 
 QString queueName(const QString& printer) {

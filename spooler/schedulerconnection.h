@@ -18,6 +18,10 @@ constexpr std::chrono::milliseconds schedulerDeadline{3000};
 // options on this side, unknown to the scheduler.
 QString queueName(const QString& printer);
 
+// libcups's last error on this thread, the scheduler's answer or why none came, in Italian where its
+// IPP status says it plainly (ippStatusText); `queue` is the queue the request was about, if any.
+QString lastSchedulerError(const QString& queue = {});
+
 struct IppDelete {
     void operator()(ipp_t* message) const;
 };
@@ -53,7 +57,7 @@ class SchedulerConnection {
     bool failed();
 
     static QString unansweredClause(std::chrono::milliseconds deadline);
-    // The scheduler answered no (not allowed, bad request), in its words.
+    // The scheduler answered no (not allowed, bad request), and why (lastSchedulerError).
     static QString refusedClause();
 
   private:

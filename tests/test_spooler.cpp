@@ -55,6 +55,8 @@ class SpoolerTest : public QObject {
     void failingScheduler();
     void connectionGivesUpByItself();
     void errorResponseIsNoAnswer();
+    void refusedHandOver_data();
+    void refusedHandOver();
     void questionsStayBounded_data();
     void questionsStayBounded();
     void jobsAreFollowedById();
@@ -256,7 +258,8 @@ void SpoolerTest::failingScheduler_data() {
     QTest::newRow("trickling port") << Failing::Trickling << unanswered;
     QTest::newRow("frozen cupsd") << Failing::Frozen << unanswered;
     QTest::newRow("nothing listening") << Failing::Absent << QStringLiteral("non è raggiungibile");
-    QTest::newRow("cupsd refusing") << Failing::Refusing << QStringLiteral("ha rifiutato la richiesta");
+    QTest::newRow("cupsd refusing") << Failing::Refusing
+                                    << QStringLiteral("ha rifiutato la richiesta: operazione non permessa");
 }
 
 // Whatever the scheduler does, discovery and queue questions come back, with the reason.
@@ -333,6 +336,26 @@ void SpoolerTest::errorResponseIsNoAnswer() {
     QVERIFY(!connection.accepted(response.get()));
     QVERIFY2(connection.failure().contains(QStringLiteral("ha rifiutato la richiesta")),
              qPrintable(connection.failure()));
+}
+
+void SpoolerTest::refusedHandOver_data() {
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("failure");
+    const QString refused = QStringLiteral("il servizio di stampa CUPS ha rifiutato la stampa: ");
+    QTest::newRow("queue refusing jobs")
+        << queue << refused + QStringLiteral("la coda «Tablino» non accetta stampe");
+    QTest::newRow("queue that is no more")
+        << QStringLiteral("Sparita") << refused + QStringLiteral("la coda «Sparita» non esiste");
+}
+
+// A job the scheduler refuses fails with its reason in Italian, not in the scheduler's English.
+void SpoolerTest::refusedHandOver() {
+    REQUIRE_SCHEDULER();
+    QFETCH(QString, printer);
+    QVERIFY2(scheduler->run(QStringLiteral("cupsreject"), {queue}), qPrintable(scheduler->lastError()));
+    const Submission sent = submitPdf(printer, pdfPage(), QStringLiteral("TABLINO 00000009-PROCIV"), {});
+    QCOMPARE(int(sent.end), int(HandOverEnd::Failed));
+    QTEST(sent.failure, "failure");
 }
 
 QString SpoolerTest::pdfPage() {

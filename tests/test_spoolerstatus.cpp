@@ -2,6 +2,8 @@
 #include "spooler/queuestatustext.h"
 #include "spooler/queuewatch.h"
 
+#include <cups/ipp.h>
+
 #include <QTest>
 
 using namespace tablino;
@@ -104,6 +106,8 @@ class SpoolerStatusTest : public QObject {
   private slots:
     void statusText_data();
     void statusText();
+    void ippStatus_data();
+    void ippStatus();
     void watchAsks_data();
     void watchAsks();
     void watchReports_data();
@@ -173,6 +177,61 @@ void SpoolerStatusTest::statusText() {
 
     QTEST(isHealthy(health), "healthy");
     QTEST(queueStatusText(health), "text");
+}
+
+void SpoolerStatusTest::ippStatus_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QString>("schedulerText");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("queue refusing jobs") << int(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) << QStringLiteral("PDF")
+                                         << QStringLiteral("Destination \"PDF\" is not accepting jobs.")
+                                         << QStringLiteral("la coda «PDF» non accetta stampe");
+    QTest::newRow("no such queue") << int(IPP_STATUS_ERROR_NOT_FOUND) << QStringLiteral("Sparita")
+                                   << QStringLiteral("The printer or class does not exist.")
+                                   << QStringLiteral("la coda «Sparita» non esiste");
+    QTest::newRow("no such queue, none named")
+        << int(IPP_STATUS_ERROR_NOT_FOUND) << QString() << QStringLiteral("Not Found")
+        << QStringLiteral("la coda richiesta non esiste");
+    QTest::newRow("not allowed") << int(IPP_STATUS_ERROR_FORBIDDEN) << QString()
+                                 << QStringLiteral("Forbidden") << QStringLiteral("operazione non permessa");
+    QTest::newRow("not this user") << int(IPP_STATUS_ERROR_NOT_AUTHORIZED) << QStringLiteral("PDF")
+                                   << QStringLiteral("Not authorized.")
+                                   << QStringLiteral("utente non autorizzato");
+    QTest::newRow("password wanted") << int(IPP_STATUS_ERROR_NOT_AUTHENTICATED) << QString()
+                                     << QStringLiteral("Unauthorized")
+                                     << QStringLiteral("richiede nome utente e password");
+    QTest::newRow("bad request") << int(IPP_STATUS_ERROR_BAD_REQUEST) << QStringLiteral("PDF")
+                                 << QStringLiteral("Bad Request") << QStringLiteral("richiesta non valida");
+    QTest::newRow("document format") << int(IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED)
+                                     << QStringLiteral("PDF")
+                                     << QStringLiteral("Unsupported document-format \"application/pdf\".")
+                                     << QStringLiteral("formato del documento non accettato");
+    QTest::newRow("options refused") << int(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES) << QStringLiteral("PDF")
+                                     << QStringLiteral("Bad sides value \"x\".")
+                                     << QStringLiteral("opzioni di stampa non supportate");
+    QTest::newRow("service unavailable")
+        << int(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) << QString() << QStringLiteral("Service Unavailable")
+        << QStringLiteral("servizio non disponibile");
+    QTest::newRow("internal error") << int(IPP_STATUS_ERROR_INTERNAL) << QString()
+                                    << QStringLiteral("Connection reset by peer")
+                                    << QStringLiteral("errore interno del servizio di stampa");
+    QTest::newRow("timeout") << int(IPP_STATUS_ERROR_TIMEOUT) << QString() << QStringLiteral("Timeout")
+                             << QStringLiteral("tempo scaduto durante l'invio della richiesta");
+    QTest::newRow("status without words, in the scheduler's")
+        << int(IPP_STATUS_ERROR_CHARSET) << QStringLiteral("PDF")
+        << QStringLiteral("Character set \"x\" not supported.")
+        << QStringLiteral("Character set \"x\" not supported.");
+}
+
+// The scheduler's refusals as the operator reads them: in Italian by their IPP status, naming the
+// queue; the scheduler's own words only for a status we have none for.
+void SpoolerStatusTest::ippStatus() {
+    QFETCH(int, status);
+    QFETCH(QString, queue);
+    QFETCH(QString, schedulerText);
+    QTEST(ippStatusText(status, queue, schedulerText), "text");
 }
 
 void SpoolerStatusTest::watchAsks_data() {
