@@ -83,14 +83,16 @@ QPageLayout wholeA4Page() {
                        QPageLayout::Millimeter);
 }
 
-PrintJob pdfJob(const QString& file, const QPageLayout& layout) {
+PrintJob pdfJob(const QString& file, const QPageLayout& layout, const QMarginsF& unprintable) {
     auto part = std::make_unique<QFile>(partFileName(file));
     auto writer = std::make_unique<QPdfWriter>(part.get());
     writer->setResolution(pageDpi);
     writer->setPageLayout(layout);
     // The painter's origin is the corner of the area inside the margins.
-    const QRectF area(QPointF(0, 0), writer->pageLayout().paintRectPixels(pageDpi).size());
-    return PrintJob{std::move(part), std::move(writer), area, file, file, false, {}};
+    const QRectF page(QPointF(0, 0), writer->pageLayout().paintRectPixels(pageDpi).size());
+    const double pixelsPerMillimetre = pageDpi / 25.4;
+    const QRectF printable = page.marginsRemoved(unprintable * pixelsPerMillimetre);
+    return PrintJob{std::move(part), std::move(writer), page, printable, file, file, false, {}};
 }
 
 Status runJob(const PrintJob& job, const std::function<Status(QPainter&)>& draw) {

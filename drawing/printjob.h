@@ -27,6 +27,8 @@ struct PrintJob {
     // whole. Declared before the device, which writes into it.
     std::unique_ptr<QFile> partFile;
     std::unique_ptr<QPagedPaintDevice> device;
+    // The whole page, and the part of it the printer puts ink on, in the painter's coordinates.
+    QRectF pageArea;
     QRectF printableArea;
     QString where;
     QString pdfFile;
@@ -47,9 +49,11 @@ QString partFileName(const QString& pdfFile);
 // A4, no margins: the printable area is the whole page.
 QPageLayout wholeA4Page();
 
-// A PDF file of pages laid out so, at the page resolution; the printable area is inside the margins.
-// Written without any printer object, so no print service is ever asked.
-PrintJob pdfJob(const QString& file, const QPageLayout& layout = wholeA4Page());
+// A PDF file of pages laid out so, at the page resolution; the printable area is inside the layout's
+// margins and then inside `unprintable` (millimetres a printer cannot reach, from each edge of the
+// paper). Written without any printer object, so no print service is ever asked.
+PrintJob pdfJob(const QString& file, const QPageLayout& layout = wholeA4Page(),
+                const QMarginsF& unprintable = {});
 
 // Begins the job, lets `draw` fill its pages and ends it, then checks that its file was written whole
 // and gives it its name; any failure removes the part file, so it leaves no PDF behind and gives a

@@ -4,6 +4,7 @@
 #include "printerhealth.h"
 #include "station.h"
 
+#include "spooler/queuemargins.h"
 #include "station/cyclestate.h"
 #include "station/messagedirectory.h"
 #include "station/reprint.h"
@@ -91,6 +92,7 @@ void StationEngine::start() {
     if (const QString printer = station_.printTarget.systemPrinterProblem(); !printer.isEmpty())
         problems << printer + QStringLiteral(": stampante di sistema sconosciuta, la richiedo a ogni stampa");
     say(problems.join(QStringLiteral("; ")));
+    learnMargins();
     if (options_.startRunning)
         setRunning(true);
 }
@@ -166,6 +168,7 @@ void StationEngine::runCycle() {
     keepLockFile();
     checkStationFolder();
     askForSystemPrinter();
+    learnMargins();
     settleUncertainJob();
     // Until the directory has been read once, the messages already in it are not known: reading it
     // now keeps them from being printed as new.
@@ -311,6 +314,23 @@ Status StationEngine::logAbandoned() {
 void StationEngine::endPrinting(bool& running) {
     running = false;
     emit printingEnded();
+}
+
+void StationEngine::learnMargins() {
+    const QString printer = station_.printTarget.printerName();
+    if (printer.isEmpty() || printer == marginsAsked_)
+        return;
+    marginsAsked_ = printer;
+    const QSizeF paper = station_.printTarget.paperMillimetres();
+    spooler_.ask([printer, paper] { return askQueueMargins(printer, paper); })
+        .then(this, [this](const QueueMargins& margins) {
+            station_.printTarget.takeQueueMargins(margins.printer, margins.millimetres);
+            if (!margins.millimetres)
+                say(QStringLiteral("La stampante «%1» non dice la sua area stampabile (%2): impagino con "
+                                   "%3 mm di margine per lato")
+                        .arg(margins.printer, margins.failure)
+                        .arg(PrintTarget::defaultMarginMillimetres));
+        });
 }
 
 void StationEngine::askForSystemPrinter() {

@@ -124,6 +124,8 @@ class StationEngine : public QObject {
     void takeSettled(const RetryEntry& job, bool taken, int jobId);
     void showFollowedJob(const FollowedJob& job, const JobNews& news);
     void reprintNumber(qint32 number);
+    // Asks the jobs' printer for its margins when it is one not asked yet; the answer comes later.
+    void learnMargins();
     // Asks about the printer's queue when the jobs go to one; the answer comes later.
     void watchPrinter(WatchOccasion occasion);
     void showPrinterHealth(const QString& printer, const QString& text);
@@ -147,6 +149,8 @@ class StationEngine : public QObject {
     bool cycleRunning_ = false;
     bool reprintRunning_ = false;
     bool askingForPrinters_ = false;
+    // The printer whose margins were last asked for.
+    QString marginsAsked_;
     // The tick handed a message over and its outcome is not known yet.
     bool jobInHand_ = false;
     // Whether the cycle knows where the directory ended at start-up.

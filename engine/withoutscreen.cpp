@@ -8,7 +8,6 @@
 #include "station/stationlock.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTime>
 
@@ -64,22 +63,20 @@ int runWithoutScreen(Edition edition, const QString& stationFolder, const StartO
     WindowlessDispatch dispatch(station);
     StartOptions running = options;
     running.startRunning = true;
-    StationEngine engine(station, dispatch, running);
-    QObject::connect(&engine, &StationEngine::said, &engine, sayOnStandardError);
-    if (!stopOnSignals(&engine)) {
-        sayOnStandardError(QStringLiteral("SIGTERM e SIGINT non si possono intercettare: TABLINO non parte"));
-        return 1;
+    {
+        StationEngine engine(station, dispatch, running);
+        QObject::connect(&engine, &StationEngine::said, &engine, sayOnStandardError);
+        if (!stopOnSignals(&engine)) {
+            sayOnStandardError(QStringLiteral("SIGTERM e SIGINT non si possono intercettare: TABLINO non parte"));
+            return 1;
+        }
+        sayOnStandardError(QStringLiteral("TABLINO senza schermo nella cartella %1, stampe su %2")
+                               .arg(stationFolder, station.printTarget.describe()));
+        engine.start();
+        QCoreApplication::exec();
+        engine.stop();
+        // Ending, the engine waits for the state file's last write.
     }
-    sayOnStandardError(QStringLiteral("TABLINO senza schermo nella cartella %1, stampe su %2")
-                           .arg(stationFolder, station.printTarget.describe()));
-    engine.start();
-    QCoreApplication::exec();
-    engine.stop();
-    // What the last jobs changed is in the state file before the process ends; a disk that does not
-    // answer is not waited for past the deadline systemd gives a stop.
-    const QDeadlineTimer deadline(10000);
-    while (!engine.stateWritten() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     sayOnStandardError(QStringLiteral("Fine: stato salvato in tablino.stato"));
     return 0;
 }

@@ -71,13 +71,13 @@ Result<QString> reservePdfFile(const QString& folder, const QString& prefix, qin
 
 // A printer's job is drawn into a file of its own in a private temporary folder, removed with the job.
 Result<PrintJob> printerJob(const QString& printer, qint32 number, JobKind kind, const QPageLayout& page,
-                            const JobOptions& options) {
+                            const QMarginsF& unprintable, const JobOptions& options) {
     auto scratch = std::make_shared<QTemporaryDir>();
     if (!scratch->isValid())
         return Failure{QStringLiteral("Non si può creare la cartella temporanea per la stampa (%1)")
                            .arg(scratch->errorString())};
     const QString name = jobName(number, kind);
-    PrintJob job = pdfJob(scratch->filePath(name + QStringLiteral(".pdf")), page);
+    PrintJob job = pdfJob(scratch->filePath(name + QStringLiteral(".pdf")), page, unprintable);
     job.where = QStringLiteral("stampante %1").arg(printer);
     job.handOver = std::make_shared<const PrinterHandOver>(
         PrinterHandOver{printer, job.pdfFile, schedulerJobName(number, kind), options, scratch});
@@ -212,12 +212,13 @@ Result<PrintJob> PrintTarget::newJob(qint32 number, JobKind kind) const {
         return Failure{systemProblem_};
     if (!printerName_.isEmpty()) {
         const PrinterSetup printerSetup = setup();
-        return printerJob(printerName_, number, kind, printerSetup.pageLayout, printerSetup.jobOptions());
+        return printerJob(printerName_, number, kind, printerSetup.pageLayout, unprintableMargins(),
+                          printerSetup.jobOptions());
     }
     Result<QString> file = reservePdfFile(pdfFolder_, pdfPrefix_, number, kind);
     if (!file)
         return file.failure();
-    PrintJob job = pdfJob(file.value());
+    PrintJob job = pdfJob(file.value(), wholeA4Page(), unprintableMargins());
     job.reservedFile = true;
     return job;
 }
@@ -251,6 +252,40 @@ int PrintTarget::removeLeftoverParts() const {
             ++removed;
     }
     return removed;
+}
+
+void PrintTarget::takeQueueMargins(const QString& printer, const std::optional<QMarginsF>& millimetres) {
+    marginsPrinter_ = printer;
+    queueMargins_ = millimetres;
+}
+
+QMarginsF PrintTarget::unprintableMargins() const {
+    // A PDF file is laid out as the last printer that said its margins would print it, so that the
+    // file printed there later breaks where a direct print does.
+    const bool thisPrinters = printerName_.isEmpty() || printerName_ == marginsPrinter_;
+    if (thisPrinters && queueMargins_) {
+        const double slack = queueMarginSlackMillimetres;
+        return *queueMargins_ + QMarginsF(slack, slack, slack, slack);
+    }
+    const double all = defaultMarginMillimetres;
+    return QMarginsF(all, all, all, all);
+}
+
+bool PrintTarget::defaultMargins() const {
+    return !(printerName_.isEmpty() || printerName_ == marginsPrinter_) || !queueMargins_;
+}
+
+QSizeF PrintTarget::paperMillimetres() const {
+    const QPageSize paper = printerName_.isEmpty() ? wholeA4Page().pageSize() : setup().pageLayout.pageSize();
+    return paper.size(QPageSize::Millimeter);
+}
+
+bool PrintTarget::firstFittedSheet() const {
+    const QString printer = printerName_.isEmpty() ? QStringLiteral("PDF") : printerName_;
+    if (fittedSheetPrinters_.contains(printer))
+        return false;
+    fittedSheetPrinters_ << printer;
+    return true;
 }
 
 QString PrintTarget::describe() const {

@@ -8,7 +8,9 @@
 #include "station/route.h"
 
 #include <QPageLayout>
+#include <QMarginsF>
 #include <QPrinter>
+#include <QSizeF>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -89,8 +91,26 @@ class PrintTarget {
     // when it has none or no print service runs, or, when it did not answer, no known target.
     void useSystemPrinter(const PrinterList& system);
 
+    // What the printer's queue says it cannot print on, for the jobs' paper: jobs to that printer, and
+    // PDF files after it, lay their listings out inside the rest. Unset: the queue did not say.
+    void takeQueueMargins(const QString& printer, const std::optional<QMarginsF>& millimetres);
+    // The margins jobs are laid out with now: the queue's and the slack, else the stated default all
+    // round.
+    QMarginsF unprintableMargins() const;
+    // Whether the margins in use are the stated default, the queue having said none.
+    bool defaultMargins() const;
+    static constexpr double defaultMarginMillimetres = 5;
+    // Added to each margin a queue says: CUPS gives a PPD's queue one set of margins for all its papers,
+    // which may be a tenth of a millimetre short of one paper's own.
+    static constexpr double queueMarginSlackMillimetres = 0.5;
+    // The jobs' paper, in millimetres: the dialog's for a printer, A4 for PDF files.
+    QSizeF paperMillimetres() const;
+    // Once per printer: true the first time a sheet had to be fitted into that printer's area.
+    bool firstFittedSheet() const;
+
     // Printers and PDF files get pages at 300 dpi, so that line widths are the same dots everywhere;
-    // PDF files are A4 with no margins (printable area = whole page), a printer gets the dialog's paper.
+    // PDF files are A4, a printer gets the dialog's paper; both have the margins in use as their
+    // printable area.
     // A PDF job's name is claimed here, so no two jobs share one. While the system's printer is not
     // known the job fails: whoever runs the jobs asks the system again (useSystemPrinter).
     Result<PrintJob> newJob(qint32 number, JobKind kind) const;
@@ -116,6 +136,10 @@ class PrintTarget {
     QString printerName_; // empty: PDF files in pdfFolder_, unless systemProblem_ is set
     QString systemProblem_;
     std::optional<PrinterSetup> chosenSetup_;
+    // The last queue that said its margins, and what it said.
+    QString marginsPrinter_;
+    std::optional<QMarginsF> queueMargins_;
+    mutable QStringList fittedSheetPrinters_;
 };
 
 } // namespace tablino

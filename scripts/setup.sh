@@ -14,8 +14,9 @@ packages=(
     dpkg-dev file desktop-file-utils appstream-util appstream groff-base
     # window tests on a real desktop
     xvfb openbox x11-utils imagemagick
-    # the spooler and the CUPS scheduler its tests start
-    cups libcups2-dev
+    # the spooler and the CUPS scheduler its tests start; a real laser printer's driver with hardware
+    # margins for the printable-area tests
+    cups libcups2-dev printer-driver-hpcups
 )
 missing=()
 for package in "${packages[@]}"; do

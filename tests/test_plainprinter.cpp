@@ -110,10 +110,12 @@ class TestPlainPrinter : public QObject {
         const double step = second->y - first->y;
         const double column = (b->x - a->x) / 8; // the tab reaches column 8 of the message line
         QVERIFY(column > 5 && column < 7);       // 10-point monospace: 6 points
-        QVERIFY(qAbs(a->x - 4 * column) < 0.5);  // four margin spaces
-        QVERIFY(qAbs(first->x - 4 * column) < 0.5);
-        QVERIFY(qAbs(a->y - 3 * step) < 0.5); // three header lines, on the first page only
-        QVERIFY(qAbs(pages[1].front().y) < 0.5);
+        // From the printable area's corner: the stated default where no printer said its margins.
+        const double edge = PrintTarget::defaultMarginMillimetres / 25.4 * 72;
+        QVERIFY(qAbs(a->x - edge - 4 * column) < 0.5); // four margin spaces
+        QVERIFY(qAbs(first->x - edge - 4 * column) < 0.5);
+        QVERIFY(qAbs(a->y - edge - 3 * step) < 0.5); // three header lines, on the first page only
+        QVERIFY(qAbs(pages[1].front().y - edge) < 0.5);
 
         // Read back as text: every line once, in order, over the pages; the last page ends with the
         // last line and there is no blank page.
@@ -172,8 +174,9 @@ class TestPlainPrinter : public QObject {
         QCOMPARE(page.size(), 2);
         const double step = page[1].y - page[0].y;
         const double column = 6.0; // 10-point Liberation Mono advances 0.6 em
-        QVERIFY(qAbs(page[0].y - headerLines * step) < 0.5);
-        QVERIFY(qAbs(page[0].x - marginSpaces * column) < 0.1 * (marginSpaces + 1));
+        const double edge = PrintTarget::defaultMarginMillimetres / 25.4 * 72;
+        QVERIFY(qAbs(page[0].y - edge - headerLines * step) < 0.5);
+        QVERIFY(qAbs(page[0].x - edge - marginSpaces * column) < 0.1 * (marginSpaces + 1));
     }
 
     void failures_data() {
@@ -352,13 +355,30 @@ class TestPlainPrinter : public QObject {
                  QStringLiteral("00000010-PROCIV-2.pdf"));
     }
 
+    // A whole A4 page whose printable area is the margins of the last printer that said them, else the
+    // stated default all round.
+    void pdfJobIsAWholeA4Page_data() {
+        QTest::addColumn<bool>("printerSaid");
+        QTest::addColumn<QMarginsF>("margins");
+        const double all = PrintTarget::defaultMarginMillimetres;
+        QTest::newRow("no printer said") << false << QMarginsF(all, all, all, all);
+        const double slack = PrintTarget::queueMarginSlackMillimetres;
+        QTest::newRow("a printer said") << true << QMarginsF(6.35, 4.94, 6.35, 4.94) + QMarginsF(slack, slack, slack, slack);
+    }
     void pdfJobIsAWholeA4Page() {
+        QFETCH(bool, printerSaid);
+        QFETCH(QMarginsF, margins);
+        const double slack = PrintTarget::queueMarginSlackMillimetres;
+        if (printerSaid)
+            target->takeQueueMargins(QStringLiteral("Laser"), margins - QMarginsF(slack, slack, slack, slack));
         const Result<PrintJob> job = target->newJob(1, JobKind::Plain);
         const QPagedPaintDevice& page = *job.value().device;
         QCOMPARE(page.logicalDpiX(), 300);
         QCOMPARE(page.pageLayout().pageSize().id(), QPageSize::A4);
         QCOMPARE(page.pageLayout().paintRectPixels(300), page.pageLayout().fullRectPixels(300));
-        QCOMPARE(job.value().printableArea, QRectF(page.pageLayout().fullRectPixels(300)));
+        const QRectF whole(page.pageLayout().fullRectPixels(300));
+        QCOMPARE(job.value().pageArea, whole);
+        QCOMPARE(job.value().printableArea, whole.marginsRemoved(margins * (300 / 25.4)));
     }
 
     // "Print to file" in the printer-selection dialog sends the jobs into the folder chosen, each named
