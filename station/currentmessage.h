@@ -24,9 +24,6 @@ struct CurrentMessage {
 // The directory record the message was filled from, fields as they are now.
 DirectoryRecord recordOf(const CurrentMessage& message);
 
-// Sets the text of message `number`: its name and the host file found for it now.
-void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number);
-
 // The plain preview shows every field without its NUL fill (a field of NULs keeps one).
 void cleanForPlainPreview(CurrentMessage& message);
 

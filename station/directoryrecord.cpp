@@ -23,6 +23,27 @@ constexpr RecordField recordFields[] = {
 
 } // namespace
 
+QString cleanField(const QString& field) {
+    QString cleaned = field;
+    while (cleaned.size() > 1 && cleaned.back() == QChar(0))
+        cleaned.chop(1);
+    return cleaned;
+}
+
+QString upToFirstNul(const QString& field) {
+    const qsizetype nul = field.indexOf(QChar(0));
+    return nul < 0 ? field : field.left(nul);
+}
+
+QString eightDigits(qint32 number) {
+    const QString digits = QString::number(qAbs(static_cast<qint64>(number)));
+    return (QStringLiteral("00000000") + digits).right(8);
+}
+
+QString messageTextPath(qint32 number) {
+    return QStringLiteral("mail\\") + eightDigits(number) + QStringLiteral(".MES");
+}
+
 qint32 recordNumber(const char* record) {
     const auto byte = [&](int i) {
         return static_cast<quint32>(static_cast<uchar>(record[numberOffset + i]));

@@ -10,15 +10,6 @@
 
 namespace tablino {
 
-// Trailing NULs go, down to the last other character; a field of NULs keeps one.
-QString cleanField(const QString& field);
-// What a label shows of a raw field.
-QString upToFirstNul(const QString& field);
-// The last eight digits of the number, zero-padded.
-QString eightDigits(qint32 number);
-// "mail\\" + eight digits + ".MES".
-QString messageTextPath(qint32 number);
-
 // The record count with its fraction while NODARIA is appending ("10.5"; whole counts as "10").
 QString recordCountText(qint64 directoryLength);
 

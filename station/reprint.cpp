@@ -1,6 +1,7 @@
 #include "reprint.h"
 
 #include "messagedirectory.h"
+#include "stationfiles.h"
 
 namespace tablino {
 

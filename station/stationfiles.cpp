@@ -1,6 +1,6 @@
 #include "stationfiles.h"
 
-#include "messagedirectory.h"
+#include "directoryrecord.h"
 #include "text1252.h"
 
 #include <QDir>
@@ -291,6 +291,11 @@ QString stationFilePath(const QString& stationFolder, const QString& nodariaPath
     for (const QString& component : components)
         path = QDir(path).filePath(matchingEntry(path, component));
     return path;
+}
+
+void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number) {
+    message.textPath = messageTextPath(number);
+    message.textFile = stationFilePath(stationFolder, message.textPath);
 }
 
 std::optional<QString> messageTextFile(const QString& stationFolder, qint32 number) {

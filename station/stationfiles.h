@@ -16,6 +16,9 @@ namespace tablino {
 // case; when nothing matches, the name as spelled, with host separators.
 QString stationFilePath(const QString& stationFolder, const QString& nodariaPath);
 
+// Sets the text of message `number`: its name and the host file found for it now.
+void setMessageText(CurrentMessage& message, const QString& stationFolder, qint32 number);
+
 // The host file of message `number`'s text, when it is there as a regular file.
 std::optional<QString> messageTextFile(const QString& stationFolder, qint32 number);
 

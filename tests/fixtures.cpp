@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "station/stationfiles.h"
 #include "station/stationlog.h"
 
 #include <QDir>
