@@ -26,19 +26,13 @@ QString drawRally(DrawingSurface& surface, const MessageLines& text) {
     return sheet.warning;
 }
 
-constexpr TwipsRect progressLine{120, 360, 3615, 255};
-constexpr TwipsRect titleLine{120, 600, 3615, 255};
-
-constexpr NoticeLayout procivNotice{"Stampa foglio PROCIV", 3840, 975, progressLine, titleLine};
-constexpr NoticeLayout rallyNotice{"Stampa foglio RALLY", 3840, 945, progressLine, titleLine};
-
 // clang-format off
 const SheetKind sheetKinds[] = {
-    {"prociv", JobKind::Prociv, procivEntryCount, procivNotice, "Anteprima PROCIV", procivPreviewLayout, std::nullopt,
+    {"prociv", JobKind::Prociv, procivEntryCount, procivPreviewLayout, std::nullopt,
      drawProciv<ProcivRendering::Printed>, drawProciv<ProcivRendering::Preview>},
-    {"rally", JobKind::Rally, rallyLineCount, rallyNotice, "Anteprima RALLY", rallyPreviewLayout, rallyPreviewBackground,
+    {"rally", JobKind::Rally, rallyLineCount, rallyPreviewLayout, rallyPreviewBackground,
      drawRally<RallyHeading::Federation, RallyRendering::Printed>, drawRally<RallyHeading::Federation, RallyRendering::Preview>},
-    {"rally-club", JobKind::Rally, rallyLineCount, rallyNotice, "Anteprima RALLY", rallyPreviewLayout, rallyPreviewBackground,
+    {"rally-club", JobKind::Rally, rallyLineCount, rallyPreviewLayout, rallyPreviewBackground,
      drawRally<RallyHeading::Club, RallyRendering::Printed>, drawRally<RallyHeading::Club, RallyRendering::Preview>},
 };
 // clang-format on

@@ -6,7 +6,7 @@
 
 #include "station/edition.h"
 #include "station/result.h"
-#include "station/servercycle.h"
+#include "station/route.h"
 #include "station/stationfiles.h"
 
 #include <QColor>
@@ -37,8 +37,6 @@ struct SheetKind {
     const char* name; // as tablino-render names it
     JobKind job;
     int textLines; // the sheet reads no further into its message text
-    NoticeLayout notice;
-    const char* previewCaption;
     PreviewLayout preview;
     std::optional<QColor> previewBackground; // nullopt: the system's window background
     SheetDrawer drawPrinted;

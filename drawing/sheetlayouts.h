@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <optional>
-
 namespace tablino {
 
 // Window geometry is given in twips (1/1440 inch) and converted with the screen's logical DPI,
@@ -13,25 +11,8 @@ inline int twipsToPixels(int twips, double logicalDpi) {
     return qRound(twips * logicalDpi / twipsPerInch);
 }
 
-// A rectangle in twips, inside a window's client area.
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// A self-closing printing notice: its caption, outer size in twips, and where its two lines sit
-// (the progress line "Stampa del messaggio N in corso..." and the message title), where it has them.
-struct NoticeLayout {
-    const char* caption = ""; // UTF-8
-    int width = 0;
-    int height = 0;
-    std::optional<TwipsRect> progressLine;
-    std::optional<TwipsRect> titleLine;
-};
-
-// Where a preview opens and the unit box its inside spans.
+// Where a preview opens and the unit box its inside spans; kept with the drawing, since tablino-render
+// draws the inside a preview window shows when it opens.
 struct PreviewLayout {
     int widthTwips = 0; // outer size
     int heightTwips = 0;

@@ -1,14 +1,26 @@
 #pragma once
 
-#include "drawing/sheetlayouts.h"
+#include "windowplacement.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QTimer;
 
 namespace tablino {
+
+// A self-closing printing notice: its caption, outer size in twips, and where its two lines sit
+// (the progress line "Stampa del messaggio N in corso..." and the message title), where it has them.
+struct NoticeLayout {
+    const char* caption = ""; // UTF-8
+    int width = 0;
+    int height = 0;
+    std::optional<TwipsRect> progressLine;
+    std::optional<TwipsRect> titleLine;
+};
 
 // The self-closing notice the printing windows share: light grey window and lines, placed at
 // 200, 200 twips, closed by its timer 2 seconds after it was created, deleted when it closes.

@@ -15,7 +15,8 @@ SheetPreviewWindow::SheetPreviewWindow(const SheetKind& kind, const Station& sta
     , kind_(kind)
     , station_(station) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8(kind.previewCaption));
+    setWindowTitle(kind.job == JobKind::Rally ? QStringLiteral("Anteprima RALLY")
+                                              : QStringLiteral("Anteprima PROCIV"));
     // Without a colour of its own, the system's standard window background.
     if (kind.previewBackground)
         paintBackground(this, *kind.previewBackground);

@@ -6,11 +6,16 @@ namespace tablino {
 
 namespace {
 
+constexpr TwipsRect progressLine{120, 360, 3615, 255};
+constexpr TwipsRect titleLine{120, 600, 3615, 255};
+
 NoticeLayout layoutFor(const SheetKind& kind, Edition edition) {
     // The PROCIV-only edition shows an empty window of its own size.
     if (edition == Edition::ProcivOnly)
         return {"", 2415, 1455, std::nullopt, std::nullopt};
-    return kind.notice;
+    if (kind.job == JobKind::Rally)
+        return {"Stampa foglio RALLY", 3840, 945, progressLine, titleLine};
+    return {"Stampa foglio PROCIV", 3840, 975, progressLine, titleLine};
 }
 
 } // namespace

@@ -6,6 +6,14 @@ class QWidget;
 
 namespace tablino {
 
+// A rectangle in twips, inside a window's client area.
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // Twips to pixels by the logical DPI of the widget's screen; and back.
 int twipsToPixels(const QWidget* widget, int twips);
 int pixelsToTwips(const QWidget* widget, int pixels);
