@@ -91,11 +91,11 @@ constexpr SheetText federationName[] = {
     {"Cronometristi", {420, 262, 10}, {440, 250, 7}},
 };
 
-// The white hole in the big circle (shape 14), well inside it in both renderings.
+// The white hole in the emblem's big circle, well inside it in both renderings.
 constexpr Outline printedDisc = circle(341, 237, 12);
 constexpr Outline previewDisc = circle(341, 237, 10);
 
-// The federation's emblem, in drawing order (shapes 1 to 21).
+// The federation's emblem, in drawing order: its white shapes cut into the blue ones before them.
 constexpr HeadingShape emblem[] = {
     {Shape::FilledBox, darkBlue, {{174, 214, 202, 294}, 2}, {{174, 214, 202, 294}, 1}},
     {Shape::Circle, darkBlue, {circle(190, 214, 16), 2}, {circle(190, 214, 12), 1}},
@@ -135,7 +135,7 @@ constexpr SheetText clubTexts[] = {
     {"PACKET RADIO", {360, 590, 10}, {360, 590, 8}},
 };
 
-// Two masts with their radio sets, a computer and the radio waves (shapes 1 to 22).
+// Two masts with their radio sets, a computer and the radio waves, in drawing order.
 constexpr HeadingShape pictogram[] = {
     {Shape::FilledBox, black, {{235, 605, 305, 625}, 2}, {{235, 605, 305, 625}, 1}},
     {Shape::FilledBox, white, {{238, 608, 275, 618}, 2}, {{238, 608, 275, 618}, 1}},
