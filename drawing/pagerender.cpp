@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
 
 namespace tablino {
 
@@ -29,33 +30,50 @@ struct PageArea {
     std::function<bool()> newPage;
 };
 
-// The plain listing with the default settings' header lines, margin and font.
-Result<QString> drawPlainPage(QPainter& painter, const PageArea& page, const QString& messageFile) {
+// What a page draws, read from the message file before the output file exists, so that a text that
+// cannot be read leaves no file: a sheet's values, or, where there is no kind, the plain listing's lines.
+struct PageContent {
+    const SheetKind* kind = nullptr;
+    std::optional<SheetValues> sheet;
+    TextLines listing;
+};
+
+Result<PageContent> readPageContent(const SheetKind* kind, const QString& messageFile) {
+    if (kind) {
+        const Result<SheetValues> values = valuesForOutput(*kind, readSheetTextFile(*kind, messageFile));
+        if (!values)
+            return values.failure();
+        return PageContent{kind, values.value(), {}};
+    }
     const Result<TextLines> text = readTextFileLines(messageFile);
     if (!text)
         return text.failure();
+    return PageContent{nullptr, std::nullopt, text.value()};
+}
+
+// The plain listing with the default settings' header lines, margin and font.
+Result<QString> drawPlainPage(QPainter& painter, const PageArea& page, const TextLines& text) {
     const PlainLayout layout{QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Courier New"), 10};
-    const Result<QStringList> drawn =
-        drawPlainListing(painter, page.area, text.value().lines, layout, page.newPage);
+    const Result<QStringList> drawn = drawPlainListing(painter, page.area, text.lines, layout, page.newPage);
     if (!drawn)
         return drawn.failure();
-    return (drawn.value() + text.value().warnings).join(QStringLiteral("; "));
+    return (drawn.value() + text.warnings).join(QStringLiteral("; "));
 }
 
 // A sheet kind's printed page, or the plain listing where there is no kind.
-Result<QString> drawPrintedPage(const SheetKind* kind, QPainter& painter, const PageArea& page,
-                                const QString& messageFile) {
-    if (!kind)
-        return drawPlainPage(painter, page, messageFile);
-    return drawSheetPage(painter, page.area, *kind, readSheetTextFile(*kind, messageFile));
+Result<QString> drawPrintedPage(const PageContent& content, QPainter& painter, const PageArea& page) {
+    if (!content.kind)
+        return drawPlainPage(painter, page, content.listing);
+    drawSheetPage(painter, page.area, *content.kind, *content.sheet);
+    return sheetWarning(*content.sheet);
 }
 
-Result<QString> writePdf(const SheetKind* kind, const RenderRequest& request) {
-    const PrintJob job = pdfJob(request.output);
+Result<QString> writePdf(const PageContent& content, const QString& output) {
+    const PrintJob job = pdfJob(output);
     QString warning;
     const Status printed = runJob(job, [&](QPainter& painter) -> Status {
         const PageArea page{job.printableArea, [&job] { return job.device->newPage(); }};
-        const Result<QString> drawn = drawPrintedPage(kind, painter, page, request.messageFile);
+        const Result<QString> drawn = drawPrintedPage(content, painter, page);
         if (!drawn)
             return drawn.failure();
         warning = drawn.value();
@@ -88,20 +106,19 @@ QImage greyIfLossless(const QImage& image) {
     return grey;
 }
 
-Result<QString> writePng(const SheetKind* kind, const RenderRequest& request) {
+Result<QString> writePng(const PageContent& content, const RenderRequest& request) {
     QImage image;
     Result<QString> drawn = QString();
     if (request.preview) {
-        const MessageLines text = readSheetTextFile(*kind, request.messageFile);
-        QString warning;
-        image = renderPreview(kind->preview, kind->previewBackground,
-                              [&](DrawingSurface& surface) { warning = kind->drawPreview(surface, text); });
-        drawn = warning;
+        const SheetKind& kind = *content.kind;
+        image = renderPreview(kind.preview, kind.previewBackground,
+                              [&](DrawingSurface& surface) { kind.drawPreview(surface, *content.sheet); });
+        drawn = sheetWarning(*content.sheet);
     } else {
         image = blankPage(request.dpi);
         QPainter painter(&image);
         const PageArea page{image.rect(), [] { return false; }};
-        drawn = drawPrintedPage(kind, painter, page, request.messageFile);
+        drawn = drawPrintedPage(content, painter, page);
     }
     if (!drawn)
         return drawn;
@@ -134,13 +151,15 @@ Result<QString> renderPage(const RenderRequest& request) {
         return Failure{QStringLiteral("Risoluzione %1 dpi fuori misura (da 1 a 2400)").arg(request.dpi)};
 
     const QString suffix = QFileInfo(request.output).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return writePng(kind, request);
-    if (suffix == QLatin1String("pdf") && !request.preview)
-        return writePdf(kind, request);
-    if (suffix == QLatin1String("pdf"))
+    const bool png = suffix == QLatin1String("png");
+    if (!png && suffix != QLatin1String("pdf"))
+        return Failure{QStringLiteral("Il file di uscita %1 deve finire in .pdf o .png").arg(request.output)};
+    if (!png && request.preview)
         return Failure{QStringLiteral("L'anteprima si scrive solo in PNG")};
-    return Failure{QStringLiteral("Il file di uscita %1 deve finire in .pdf o .png").arg(request.output)};
+    const Result<PageContent> content = readPageContent(kind, request.messageFile);
+    if (!content)
+        return content.failure();
+    return png ? writePng(content.value(), request) : writePdf(content.value(), request.output);
 }
 
 } // namespace tablino

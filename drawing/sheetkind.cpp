@@ -1,11 +1,7 @@
 #include "sheetkind.h"
 
-#include "procivform.h"
 #include "rallysheet.h"
 #include "sheetpage.h"
-
-#include "station/rallydata.h"
-#include "station/stationfiles.h"
 
 #include <QStringList>
 
@@ -13,27 +9,31 @@ namespace tablino {
 
 namespace {
 
-template <ProcivRendering rendering> QString drawProciv(DrawingSurface& surface, const MessageLines& text) {
-    const ProcivEntries entries = procivEntriesFrom(text.lines, text.name);
-    drawProcivForm(surface, entries.lines, rendering);
-    return entries.warning;
+SheetValues readProciv(const MessageLines& text) {
+    return procivEntriesFrom(text.lines, text.name);
+}
+
+SheetValues readRally(const MessageLines& text) {
+    return rallySheetFrom(text.lines, text.name);
+}
+
+template <ProcivRendering rendering> void drawProciv(DrawingSurface& surface, const SheetValues& values) {
+    drawProcivForm(surface, std::get<ProcivEntries>(values).lines, rendering);
 }
 
 template <RallyHeading heading, RallyRendering rendering>
-QString drawRally(DrawingSurface& surface, const MessageLines& text) {
-    const RallySheetData sheet = rallySheetFrom(text.lines, text.name);
-    drawRallySheet(surface, sheet, heading, rendering);
-    return sheet.warning;
+void drawRally(DrawingSurface& surface, const SheetValues& values) {
+    drawRallySheet(surface, std::get<RallySheetData>(values), heading, rendering);
 }
 
 // clang-format off
 const SheetKind sheetKinds[] = {
     {"prociv", JobKind::Prociv, procivEntryCount, procivPreviewLayout, std::nullopt,
-     drawProciv<ProcivRendering::Printed>, drawProciv<ProcivRendering::Preview>},
+     readProciv, drawProciv<ProcivRendering::Printed>, drawProciv<ProcivRendering::Preview>},
     {"rally", JobKind::Rally, rallyLineCount, rallyPreviewLayout, rallyPreviewBackground,
-     drawRally<RallyHeading::Federation, RallyRendering::Printed>, drawRally<RallyHeading::Federation, RallyRendering::Preview>},
+     readRally, drawRally<RallyHeading::Federation, RallyRendering::Printed>, drawRally<RallyHeading::Federation, RallyRendering::Preview>},
     {"rally-club", JobKind::Rally, rallyLineCount, rallyPreviewLayout, rallyPreviewBackground,
-     drawRally<RallyHeading::Club, RallyRendering::Printed>, drawRally<RallyHeading::Club, RallyRendering::Preview>},
+     readRally, drawRally<RallyHeading::Club, RallyRendering::Printed>, drawRally<RallyHeading::Club, RallyRendering::Preview>},
 };
 // clang-format on
 
@@ -79,12 +79,20 @@ MessageLines readSheetTextFile(const SheetKind& kind, const QString& hostPath) {
     return {readTextFileLines(hostPath, kind.textLines), hostPath};
 }
 
-QString drawSheetPage(QPainter& painter, const QRectF& printableArea, const SheetKind& kind,
-                      const MessageLines& text) {
-    QString warning;
+QString sheetWarning(const SheetValues& values) {
+    return std::visit([](const auto& read) { return read.warning; }, values);
+}
+
+Result<SheetValues> valuesForOutput(const SheetKind& kind, const MessageLines& text) {
+    if (!text.lines)
+        return text.lines.failure();
+    return kind.readValues(text);
+}
+
+void drawSheetPage(QPainter& painter, const QRectF& printableArea, const SheetKind& kind,
+                   const SheetValues& values) {
     drawPrintedSheet(painter, printableArea,
-                     [&](DrawingSurface& surface) { warning = kind.drawPrinted(surface, text); });
-    return warning;
+                     [&](DrawingSurface& surface) { kind.drawPrinted(surface, values); });
 }
 
 } // namespace tablino

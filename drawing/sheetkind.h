@@ -2,9 +2,11 @@
 
 #include "drawingsurface.h"
 #include "printjob.h"
+#include "procivform.h"
 #include "sheetlayouts.h"
 
 #include "station/edition.h"
+#include "station/rallydata.h"
 #include "station/result.h"
 #include "station/route.h"
 #include "station/stationfiles.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 
 class QPainter;
 class QRectF;
@@ -27,9 +30,14 @@ struct MessageLines {
     QString name;
 };
 
-// Draws a sheet from its message text; returns what was missing from the text, empty when nothing.
-// The printed drawing expects the printed-sheet frame.
-using SheetDrawer = QString (*)(DrawingSurface& surface, const MessageLines& text);
+// A sheet's values as its message text gives them, read before anything is drawn: the PROCIV form's
+// entries or the RALLY sheet's values, each with what was missing from the text.
+using SheetValues = std::variant<ProcivEntries, RallySheetData>;
+
+// Reads a sheet's values from its message text; a missing or short text still gives a sheet.
+using SheetReader = SheetValues (*)(const MessageLines& text);
+// Draws the values its kind read; the printed drawing expects the printed-sheet frame.
+using SheetDrawer = void (*)(DrawingSurface& surface, const SheetValues& values);
 
 // Everything that tells one printed sheet from another: the printing window, the preview window,
 // the job and the drawing all take one of these.
@@ -39,6 +47,7 @@ struct SheetKind {
     int textLines; // the sheet reads no further into its message text
     PreviewLayout preview;
     std::optional<QColor> previewBackground; // nullopt: the system's window background
+    SheetReader readValues;
     SheetDrawer drawPrinted;
     SheetDrawer drawPreview;
 };
@@ -58,9 +67,16 @@ MessageLines readSheetText(const SheetKind& kind, const QString& stationFolder,
 // The same for an ordinary file.
 MessageLines readSheetTextFile(const SheetKind& kind, const QString& hostPath);
 
+// What was missing from the message text the values were read from; empty when nothing.
+QString sheetWarning(const SheetValues& values);
+
+// The values of a sheet written to a file (a job, a rendered page), read before the file exists: a text
+// that cannot be read gives no sheet, since an empty form marked printed would lose the message.
+Result<SheetValues> valuesForOutput(const SheetKind& kind, const MessageLines& text);
+
 // The kind's printed sheet in the printed-sheet frame, on a page whose printable area is in device
-// pixels; returns what was missing from the text, empty when nothing.
-QString drawSheetPage(QPainter& painter, const QRectF& printableArea, const SheetKind& kind,
-                      const MessageLines& text);
+// pixels.
+void drawSheetPage(QPainter& painter, const QRectF& printableArea, const SheetKind& kind,
+                   const SheetValues& values);
 
 } // namespace tablino

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
     CurrentMessage message;
     setMessageText(message, fuzzing::stationFolder(), 1);
-    const MessageLines text = readSheetText(kind, fuzzing::stationFolder(), message);
-    renderSheetPage(20, [&](DrawingSurface& surface) { kind.drawPrinted(surface, text); });
+    const SheetValues values = kind.readValues(readSheetText(kind, fuzzing::stationFolder(), message));
+    renderSheetPage(20, [&](DrawingSurface& surface) { kind.drawPrinted(surface, values); });
     return 0;
 }

@@ -19,7 +19,8 @@ QRectF formInk(const SheetKind& kind) {
     QImage page = blankPage(dpi);
     {
         QPainter painter(&page);
-        drawSheetPage(painter, QRectF(page.rect()), kind, MessageLines{TextLines{}, QString()});
+        drawSheetPage(painter, QRectF(page.rect()), kind,
+                      kind.readValues(MessageLines{TextLines{}, QString()}));
     }
     QRect ink;
     for (int y = 0; y < page.height(); ++y) {
@@ -48,21 +49,22 @@ QRectF sheetArea(const SheetKind& kind, const PrintJob& job) {
 
 Result<Printed> printSheet(const PrintTarget& target, qint32 number, const SheetKind& kind,
                            const MessageLines& text) {
-    // A text that cannot be read gives no sheet: an empty form marked printed would lose the message.
-    if (!text.lines)
-        return text.lines.failure();
+    // Read before the job's file exists: a text that cannot be read leaves no file.
+    const Result<SheetValues> values = valuesForOutput(kind, text);
+    if (!values)
+        return values.failure();
     Result<PrintJob> job = target.newJob(number, kind.job);
     if (!job)
         return job.failure();
     const PrintJob& started = job.value();
     const QRectF area = sheetArea(kind, started);
-    QString warning;
     const Status printed = runJob(started, [&](QPainter& painter) {
-        warning = drawSheetPage(painter, area, kind, text);
+        drawSheetPage(painter, area, kind, values.value());
         return success();
     });
     if (!printed)
         return printed.failure();
+    QString warning = sheetWarning(values.value());
     if (area != started.pageArea && target.firstFittedSheet()) {
         const QString fitted = QStringLiteral("il foglio non entra nell'area stampabile di %1: stampato "
                                               "ridotto a quell'area")

@@ -6,10 +6,13 @@
 #include "fixtures.h"
 #include "station/stationwriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/fsuid.h>
 
 using namespace tablino;
 
@@ -76,6 +79,19 @@ QString writeMessage(const QTemporaryDir& dir, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the message file");
     return path;
+}
+
+// Runs `work` with this thread opening files as user "nobody" of group "nogroup", even as root: a
+// file-system user id other than 0 takes root's right to read any file away, so a file of mode 000
+// cannot be read.
+template <typename Work> auto asNobody(const Work& work) {
+    constexpr int nobody = 65534;
+    const int savedGroup = ::setfsgid(nobody);
+    const int savedUser = ::setfsuid(nobody);
+    auto result = work();
+    ::setfsuid(savedUser);
+    ::setfsgid(savedGroup);
+    return result;
 }
 
 QByteArray crLfLines(int count, const QByteArray& prefix) {
@@ -336,12 +352,12 @@ class TestProcivForm : public QObject {
         const QString message =
             writeMessage(dir, sampleMessage(sample).text.toLatin1().replace('\n', "\r\n"));
         const SheetKind& sheet = *findSheetKind(kind);
-        const MessageLines text = readSheetTextFile(sheet, message);
+        const SheetValues values = sheet.readValues(readSheetTextFile(sheet, message));
         const QImage drawn =
             preview
                 ? renderPreview(sheet.preview, sheet.previewBackground,
-                                [&](DrawingSurface& surface) { sheet.drawPreview(surface, text); })
-                : renderSheetPage(150, [&](DrawingSurface& surface) { sheet.drawPrinted(surface, text); });
+                                [&](DrawingSurface& surface) { sheet.drawPreview(surface, values); })
+                : renderSheetPage(150, [&](DrawingSurface& surface) { sheet.drawPrinted(surface, values); });
 
         const Result<QString> rendered = renderPage({kind, preview, 150, message, dir.filePath("page.png")});
         QVERIFY2(rendered.ok(), qPrintable(rendered.errorMessage()));
@@ -354,27 +370,60 @@ class TestProcivForm : public QObject {
     void rendererRefuses_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("preview");
-        QTest::addColumn<bool>("messageExists");
+        QTest::addColumn<QString>("message"); // "readable", "missing" or "unreadable"
         QTest::addColumn<QString>("output");
-        QTest::newRow("unknown kind") << "modulo" << false << true << "page.png";
-        QTest::newRow("missing message file") << "prociv" << false << false << "page.png";
-        QTest::newRow("plain listing has no preview") << "testo" << true << true << "page.png";
-        QTest::newRow("neither PDF nor PNG") << "prociv" << false << true << "page.txt";
-        QTest::newRow("unwritable PNG") << "prociv" << false << true << "no/such/folder/page.png";
-        QTest::newRow("unwritable PDF") << "prociv" << false << true << "no/such/folder/page.pdf";
+        QTest::newRow("unknown kind") << "modulo" << false << "readable"
+                                      << "page.png";
+        QTest::newRow("missing message file") << "prociv" << false << "missing"
+                                              << "page.png";
+        QTest::newRow("plain listing has no preview") << "testo" << true << "readable"
+                                                      << "page.png";
+        QTest::newRow("neither PDF nor PNG") << "prociv" << false << "readable"
+                                             << "page.txt";
+        QTest::newRow("unwritable PNG") << "prociv" << false << "readable"
+                                        << "no/such/folder/page.png";
+        QTest::newRow("unwritable PDF") << "prociv" << false << "readable"
+                                        << "no/such/folder/page.pdf";
+        // A text that cannot be read is no sheet, not an empty form, and no file is made for it.
+        for (const char* kind : {"prociv", "rally", "rally-club", "testo"}) {
+            QTest::addRow("%s from an unreadable file, PDF", kind) << kind << false << "unreadable"
+                                                                   << "page.pdf";
+            QTest::addRow("%s from an unreadable file, PNG", kind) << kind << false << "unreadable"
+                                                                   << "page.png";
+        }
+        QTest::newRow("preview from an unreadable file") << "rally" << true << "unreadable"
+                                                         << "page.png";
     }
 
     void rendererRefuses() {
         QFETCH(QString, kind);
         QFETCH(bool, preview);
-        QFETCH(bool, messageExists);
+        QFETCH(QString, message);
         QFETCH(QString, output);
         QTemporaryDir dir;
-        const QString message = messageExists ? writeMessage(dir, crLfLines(36, "riga "))
-                                              : dir.filePath(QStringLiteral("none.MES"));
-        const Result<QString> rendered = renderPage({kind, preview, 150, message, dir.filePath(output)});
+        const QString messageFile = message == QLatin1String("missing")
+                                        ? dir.filePath(QStringLiteral("none.MES"))
+                                        : writeMessage(dir, crLfLines(36, "riga "));
+        const auto render = [&] {
+            return renderPage({kind, preview, 150, messageFile, dir.filePath(output)});
+        };
+        const bool unreadable = message == QLatin1String("unreadable");
+        if (unreadable) {
+            // The output folder stays open to anyone: only the text is out of reach.
+            QVERIFY(QFile::setPermissions(messageFile, {}));
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                          QFileDevice::ExeOther | QFileDevice::ReadOwner |
+                                                          QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        const Result<QString> rendered = unreadable ? asNobody(render) : render();
         QVERIFY(!rendered.ok());
         QVERIFY(!rendered.errorMessage().isEmpty());
+        if (unreadable)
+            QCOMPARE(rendered.errorMessage(),
+                     QStringLiteral("Il testo del messaggio 00000123.MES non si può leggere"));
+        QStringList written = QDir(dir.path()).entryList(QDir::Files);
+        written.removeOne(QStringLiteral("00000123.MES"));
+        QCOMPARE(written, QStringList());
         QVERIFY(!QFile::exists(dir.filePath(output)));
     }
 

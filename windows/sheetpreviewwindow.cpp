@@ -24,10 +24,10 @@ SheetPreviewWindow::SheetPreviewWindow(const SheetKind& kind, const Station& sta
 }
 
 void SheetPreviewWindow::paintEvent(QPaintEvent*) {
-    const MessageLines text = readSheetText(kind_, station_.folder, station_.current);
+    const SheetValues values = kind_.readValues(readSheetText(kind_, station_.folder, station_.current));
     QPainter painter(this);
     drawPreviewInside(painter, rect(), kind_.preview,
-                      [&](DrawingSurface& surface) { kind_.drawPreview(surface, text); });
+                      [&](DrawingSurface& surface) { kind_.drawPreview(surface, values); });
 }
 
 } // namespace tablino
