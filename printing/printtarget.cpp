@@ -18,15 +18,9 @@ namespace tablino {
 namespace {
 
 QString kindSuffix(JobKind kind) {
-    switch (kind) {
-    case JobKind::Prociv:
-        return QStringLiteral("PROCIV");
-    case JobKind::Rally:
-        return QStringLiteral("RALLY");
-    case JobKind::Plain:
-        break;
-    }
-    return QStringLiteral("TESTO");
+    // In JobKind's order.
+    static constexpr const char* suffixes[] = {"TESTO", "PROCIV", "RALLY"};
+    return QLatin1String(suffixes[static_cast<int>(kind)]);
 }
 
 // The operator's file name, less its ".pdf", heads every job's own name.
