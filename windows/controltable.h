@@ -14,8 +14,13 @@
 namespace tablino {
 
 // Where a control sits, in twips from the top-left of its window's inside, and its fixed caption.
+// Written in a table as one flat row, {caption, left, top, width, height}, hence not explicit.
 struct ControlPlace {
-    const char* caption = nullptr; // UTF-8; nullptr for controls whose content is set later
+    constexpr ControlPlace(const char* caption, int left, int top, int width, int height)
+        : caption(caption)
+        , rect{left, top, width, height} {}
+
+    const char* caption; // UTF-8; nullptr for controls whose content is set later
     TwipsRect rect;
 };
 
