@@ -15,4 +15,6 @@ else
     mapfile -t files < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' build/compile_commands.json |
         grep -v "^$PWD/build" | sort -u)
 fi
-printf '%s\n' "${files[@]}" | xargs -P"$jobs" -n4 clang-tidy -p build --quiet 2> >(grep -v 'warnings\? generated' >&2)
+# The compile commands are GCC's; clang is told what the build tells it (CMakeLists.txt: Qt's QSKIP).
+printf '%s\n' "${files[@]}" | xargs -P"$jobs" -n4 clang-tidy -p build --quiet \
+    --extra-arg=-Wno-gnu-zero-variadic-macro-arguments 2> >(grep -v 'warnings\? generated' >&2)

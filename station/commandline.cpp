@@ -37,9 +37,10 @@ void prepareCommandLine(QCommandLineParser& parser, const QString& description) 
     parser.addOption({{QStringLiteral("v"), versionName}, QStringLiteral("Mostra la versione ed esce.")});
 }
 
-std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app,
+std::optional<int> parseCommandLine(QCommandLineParser& parser, const QCoreApplication& /*app*/,
                                     const QString& notes) {
-    if (!parser.parse(app.arguments()))
+    // The arguments Qt keeps are those of the one application, the caller's.
+    if (!parser.parse(QCoreApplication::arguments()))
         return badUsage(parser.errorText());
     if (parser.isSet(helpName)) {
         print(stdout, usageWithNotes(parser, notes));

@@ -121,7 +121,7 @@ std::optional<QString> listedEntry(const QString& folder, const QString& name) {
             return std::nullopt;
         if (listings.size() >= 16)
             listings.clear(); // only a few folders are ever asked: the mail folder and its parents
-        kept = listings.insert(path, std::move(*read));
+        kept = listings.emplace(path, std::move(*read));
     }
     const auto found = kept->byLowerCase.constFind(spelled.toLower());
     if (found == kept->byLowerCase.constEnd())

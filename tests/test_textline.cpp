@@ -216,7 +216,7 @@ class TestTextLine : public QObject {
         QTemporaryDir dir;
         const Result<QString> rendered = renderedPdf(dir, kind, sampleMessage(SampleKind(sample)).text);
         QVERIFY2(rendered.ok(), qPrintable(rendered.errorMessage()));
-        const QString output = rendered.value();
+        const QString& output = rendered.value();
 
         QFile pdf(output);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
