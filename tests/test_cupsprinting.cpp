@@ -329,6 +329,10 @@ void CupsPrintingTest::hungScheduler() {
     MainWindow form(station);
     form.show();
     qInfo("main window shown %lld ms after start with a scheduler that does not answer", opening.elapsed());
+    // The start waits out the scheduler's deadline once, no longer; the bound leaves a loaded or
+    // sanitised build its time.
+    const qint64 openingBound = schedulerDeadline.count() + 5000;
+    QVERIFY2(opening.elapsed() < openingBound, qPrintable(QString::number(opening.elapsed())));
     const QString unanswered = QStringLiteral("il servizio di stampa CUPS non ha risposto entro 3 s");
     QVERIFY2(statusText(form).contains(unanswered), qPrintable(statusText(form)));
     QVERIFY2(statusText(form).contains(QStringLiteral("stampante di sistema sconosciuta")),
@@ -336,7 +340,11 @@ void CupsPrintingTest::hungScheduler() {
 
     station.printTarget.usePrinter(queue, {});
     const qint32 number = fixture.append(numbered(SampleKind::Prociv, 0));
-    QVERIFY(runCycleToEnd(form));
+    QElapsedTimer tick;
+    tick.start();
+    form.runCycle();
+    QVERIFY2(tick.elapsed() < 1000, qPrintable(QString::number(tick.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.printing(), 20000);
     QVERIFY2(statusText(form).startsWith(QStringLiteral("Messaggio %1: non si sa se ").arg(number)),
              qPrintable(statusText(form)));
     QVERIFY2(statusText(form).contains(unanswered), qPrintable(statusText(form)));

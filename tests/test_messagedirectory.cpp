@@ -210,6 +210,13 @@ class TestMessageDirectory : public QObject {
                    "Il testo del messaggio mail\\00000001.MES ha righe oltre 65536 caratteri (1): tagliate"};
         QTest::newRow("sheet line cut too")
             << longLine << qint64(0) << 36 << 2 << 65536 << QStringList{"tagliate"};
+        // 64 KiB is the first read's whole block: the line ends in the next one, or with the file.
+        QTest::newRow("line of 64 KiB whole")
+            << QByteArray(65536, 'a') + "\r\nb" << qint64(0) << -1 << 2 << 65536 << QStringList{};
+        QTest::newRow("last line of 64 KiB whole")
+            << QByteArray(65536, 'a') << qint64(0) << -1 << 1 << 65536 << QStringList{};
+        QTest::newRow("line of 64 KiB and one cut")
+            << QByteArray(65537, 'a') + "\r\nb" << qint64(0) << -1 << 2 << 65536 << QStringList{"tagliate"};
         QByteArray manyLines;
         for (int i = 0; i < 10001; ++i)
             manyLines += "x\r\n";

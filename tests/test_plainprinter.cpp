@@ -1,7 +1,11 @@
+#include "drawing/fontstandins.h"
+#include "drawing/plainlisting.h"
+#include "drawing/sheetpage.h"
 #include "fixtures.h"
 #include "printing/plainprinter.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
@@ -273,6 +277,34 @@ class TestPlainPrinter : public QObject {
                 initials << word.text.left(1);
         }
         QCOMPARE(initials, QStringList({"W", "F"}));
+    }
+
+    // A page takes a line only when all of it fits above the printable area's bottom; the next page
+    // takes it whole. Drawn on an image larger than the area, a line past the bottom would show.
+    void linesEndAboveThePageBottom() {
+        QImage page = blankPage(150);
+        QFont font(fixedPitchFamily(QStringLiteral("Courier New")));
+        font.setPointSize(10);
+        const qreal step = QFontMetricsF(font, &page).lineSpacing();
+        const QRectF area(100, 100, page.width() - 200, 20.5 * step); // room for 20 lines and a half
+        QStringList lines;
+        for (int line = 1; line <= 30; ++line)
+            lines << QStringLiteral("Riga %1 della pagina").arg(line);
+        int newPages = 0;
+        {
+            QPainter painter(&page);
+            const Result<QStringList> drawn = drawPlainListing(painter, area, lines, layout("0", "0"), [&] {
+                ++newPages;
+                return false;
+            });
+            QVERIFY2(drawn.ok(), qPrintable(drawn.errorMessage()));
+        }
+        QCOMPARE(newPages, 1);
+        const QRect ink = inkBounds(page, page.rect());
+        QVERIFY2(ink.bottom() < area.bottom(),
+                 qPrintable(QStringLiteral("%1 past %2").arg(ink.bottom()).arg(area.bottom())));
+        QVERIFY2(ink.bottom() > area.top() + 19 * step,
+                 qPrintable(QString::number(ink.bottom()))); // 20 lines
     }
 
     void fontSizeOutOfRange_data() {

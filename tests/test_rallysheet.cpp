@@ -105,6 +105,9 @@ class TestRallySheet : public QObject {
     void headingEllipseSpansItsUnits();
     void previewPageCoversTheInside_data();
     void previewPageCoversTheInside();
+    void headingCellsOverTheirColumns_data() { addEveryEditionAndRendering(); }
+    void headingCellsOverTheirColumns();
+    void valuesInTheirCells_data();
     void valuesInTheirCells();
     void secondDrawingOnTheSameSurfaceIsTheSame_data() { addEveryEditionAndRendering(); }
     void secondDrawingOnTheSameSurfaceIsTheSame();
@@ -387,9 +390,48 @@ void TestRallySheet::previewPageCoversTheInside() {
             }).isNull());
 }
 
+// Across the row of column headings, under their words, the only rules are the cells' edges, where the
+// car blocks have theirs.
+void TestRallySheet::headingCellsOverTheirColumns() {
+    QFETCH(RallyHeading, heading);
+    QFETCH(RallyRendering, rendering);
+    const Rendered page = render(blankSheet(), heading, rendering);
+
+    const int y = page.at(0, 738).y();
+    QList<double> rules; // the middle of each run of ink, in units
+    int runStart = -1;
+    for (int x = page.at(140, 0).x(); x <= page.at(1210, 0).x(); ++x) {
+        const bool ink = isInk(page.image.pixel(x, y));
+        if (ink && runStart < 0)
+            runStart = x;
+        if (!ink && runStart >= 0) {
+            rules << (runStart + x) / 2.0 / page.pixelsPerUnitX;
+            runStart = -1;
+        }
+    }
+    const QList<int> edges{150, 350, 400, 500, 600, 700, 800, 1200};
+    QString found;
+    for (const double rule : rules)
+        found += QStringLiteral(" %1").arg(rule, 0, 'f', 1);
+    QVERIFY2(rules.size() == edges.size(), qPrintable(found));
+    // Within a pixel and a half of the edge, as the lines' widths round.
+    const double tolerance = 1.5 / page.pixelsPerUnitX + 3;
+    for (qsizetype k = 0; k < edges.size(); ++k)
+        QVERIFY2(qAbs(rules[k] - edges[k]) <= tolerance, qPrintable(found));
+}
+
+void TestRallySheet::valuesInTheirCells_data() {
+    QTest::addColumn<RallyRendering>("rendering");
+    QTest::addColumn<int>("raceDigitFrom"); // units: two spaces into the race-number cell
+    QTest::newRow("printed") << RallyRendering::Printed << 240;
+    QTest::newRow("preview") << RallyRendering::Preview << 220;
+}
+
 void TestRallySheet::valuesInTheirCells() {
+    QFETCH(RallyRendering, rendering);
+    QFETCH(int, raceDigitFrom);
     // Car 1 of the sample: race number "  7", row F 10 31 05 4, row I 10 33, row T 00 02 47 6.
-    const Rendered page = render(sampleSheet(), RallyHeading::Federation, RallyRendering::Printed);
+    const Rendered page = render(sampleSheet(), RallyHeading::Federation, rendering);
     const auto inkIn = [&](int x1, int y1, int x2, int y2) {
         return !pixelBounds(page.image, page.area(x1 + 4, y1 + 4, x2 - 4, y2 - 4), isInk).isNull();
     };
@@ -397,12 +439,15 @@ void TestRallySheet::valuesInTheirCells() {
         QVERIFY(inkIn(400, y, 500, y + 100)); // hours of F, I, T
         QVERIFY(inkIn(500, y, 600, y + 100));
     }
-    QVERIFY(inkIn(600, 750, 700, 850));
+    for (const int y : {750, 950}) {
+        QVERIFY(inkIn(600, y, 700, y + 100)); // seconds and fraction of F and T
+        QVERIFY(inkIn(700, y, 800, y + 100));
+    }
     QVERIFY(!inkIn(600, 850, 700, 950)); // row I has no seconds
-    QVERIFY(inkIn(700, 950, 800, 1050));
     // "  7": the digit two character widths to the right of the cell's text position.
     const QRect race = pixelBounds(page.image, page.area(160, 760, 340, 1040), isInk);
-    QVERIFY(race.left() > 240);
+    QVERIFY2(race.left() > page.at(raceDigitFrom, 0).x(),
+             qPrintable(QString::number(race.left() / page.pixelsPerUnitX)));
     // The end mark in block 4: only its row F values (empty there), the grid stays empty.
     QVERIFY(!inkIn(400, 1650, 500, 1750));
     QVERIFY(!inkIn(150, 1650, 350, 1950));

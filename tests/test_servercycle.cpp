@@ -477,23 +477,34 @@ class TestServerCycle : public QObject {
         QCOMPARE(taken, QList<qint32>({8, 9, 10}));
     }
 
-    // While records wait, retries take every other tick: both go on, the new ones in order.
+    // While records wait, retries take every other tick: both go on, the new ones in order. With no
+    // record waiting, a retry takes every tick.
+    void retriesAndNewRecordsTakeTurns_data() {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("failed"); // the first ones, each failed as it was handed over
+        QTest::addColumn<QList<qint32>>("handed"); // a retry's number negative
+        QTest::newRow("records waiting") << 5 << 2 << QList<qint32>({-1, 3, -2, 4, 5});
+        QTest::newRow("no record waiting") << 3 << 3 << QList<qint32>({-1, -2, -3});
+    }
     void retriesAndNewRecordsTakeTurns() {
+        QFETCH(int, records);
+        QFETCH(int, failed);
+        QFETCH(QList<qint32>, handed);
         Running run;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < records; ++i)
             run.station.append(QStringLiteral("ALL"));
-        for (const qint64 now : {0, 1}) {
+        for (qint64 now = 0; now < failed; ++now) {
             run.tick(inputs(QStringLiteral("ALL"), now));
             run.cycle.jobDone(JobOutcome::Failed, now);
         }
-        QList<qint32> handed;
-        for (qint64 now = 40000; handed.size() < 5; now += 5000) {
+        QList<qint32> taken;
+        for (qint64 now = 40000; taken.size() < handed.size(); now += 5000) {
             const TickResult result = run.tick(inputs(QStringLiteral("ALL"), now));
             QVERIFY(result.route != Route::None);
-            handed << (result.source == JobSource::Retry ? -run.current.number : run.current.number);
+            taken << (result.source == JobSource::Retry ? -run.current.number : run.current.number);
             run.cycle.jobDone(JobOutcome::Printed, now);
         }
-        QCOMPARE(handed, QList<qint32>({-1, 3, -2, 4, 5}));
+        QCOMPARE(taken, handed);
     }
 
     // A message given up for its text is printed when the text comes within 10 minutes.
