@@ -329,9 +329,9 @@ void CupsPrintingTest::hungScheduler() {
     MainWindow form(station);
     form.show();
     qInfo("main window shown %lld ms after start with a scheduler that does not answer", opening.elapsed());
-    // The start waits out the scheduler's deadline once, no longer; the bound leaves a loaded or
-    // sanitised build its time.
-    const qint64 openingBound = schedulerDeadline.count() + 5000;
+    // The start waits out the scheduler's deadline once, not twice; the bound leaves a loaded or
+    // sanitised build 2.5 s more.
+    const qint64 openingBound = schedulerDeadline.count() + 2500;
     QVERIFY2(opening.elapsed() < openingBound, qPrintable(QString::number(opening.elapsed())));
     const QString unanswered = QStringLiteral("il servizio di stampa CUPS non ha risposto entro 3 s");
     QVERIFY2(statusText(form).contains(unanswered), qPrintable(statusText(form)));
