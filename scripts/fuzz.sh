@@ -11,8 +11,9 @@ if ! command -v clang++ >/dev/null || [ ! -f "$runtime" ]; then
     exit 0
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
+# Every warning an error, as in the sanitizer run: the fuzz targets are built nowhere else.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTABLINO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    -DTABLINO_FUZZ=ON -DBUILD_TESTING=OFF -DTABLINO_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_directory fuzz_settings fuzz_sheets fuzz_plaintext
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
