@@ -4,6 +4,7 @@
 # the desktop's own validators accept.
 # Usage: test_package.sh CPACK BUILD-DIR SCRATCH-DIR VERSION
 # Exit status 77 (skipped) when a tool the check needs is missing; it names the tool.
+# TABLINO_EMULATOR, when set, is the command that runs the packaged programs (a cross build's qemu).
 set -euo pipefail
 
 cpack=$1
@@ -23,6 +24,8 @@ fail() {
 for tool in dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || skip "$tool manca (pacchetto dpkg-dev): il pacchetto Debian non si può costruire"
 done
+command -v file >/dev/null || skip "file manca (pacchetto file): l'architettura dei programmi non si può leggere"
+read -ra emulator <<<"${TABLINO_EMULATOR:-}"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -80,6 +83,15 @@ done
 for program in tablino tablino-club tablino-prociv tablino-render tablino-feed; do
     [ -x "$root/usr/bin/$program" ] || fail "/usr/bin/$program non è eseguibile"
 done
+# Name and Architecture field say the architecture the programs are built for, as Debian names it.
+programs=$(file -b "$root/usr/bin/tablino")
+case $programs in
+    *"ARM aarch64"*) built_for=arm64 ;;
+    *x86-64*) built_for=amd64 ;;
+    *) fail "/usr/bin/tablino è di un'architettura che il controllo non conosce: $programs" ;;
+esac
+[ "$(field Architecture)" = "$built_for" ] || fail "Architecture: $(field Architecture), ma i programmi sono $built_for ($programs)"
+[ "$(basename "$deb")" = "tablino_${version}_${built_for}.deb" ] || fail "il pacchetto si chiama $(basename "$deb"), i programmi sono $built_for"
 # The copyright file is in Debian's machine-readable format and readable by everyone.
 listed=$(dpkg-deb --contents "$deb" | awk '$6 == "./usr/share/doc/tablino/copyright" { print $1, $2 }')
 [ "$listed" = "-rw-r--r-- root/root" ] || fail "/usr/share/doc/tablino/copyright: '$listed', atteso -rw-r--r-- root/root"
@@ -116,12 +128,12 @@ done
 export QT_QPA_PLATFORM=offscreen
 station=$scratch/station
 mkdir -p "$station"
-timeout 20 "$root/usr/bin/tablino-feed" send "$station" --to PROCIV --from QX1XYZ --title Prova \
+timeout 20 "${emulator[@]}" "$root/usr/bin/tablino-feed" send "$station" --to PROCIV --from QX1XYZ --title Prova \
     --text "Richiesta di sacchi di sabbia" --number 7 >/dev/null || fail "tablino-feed send dal pacchetto non ha scritto"
 message=$station/mail/00000007.MES
 [ -s "$message" ] || fail "tablino-feed send non ha scritto $message"
 for kind in prociv testo; do
-    timeout 20 "$root/usr/bin/tablino-render" "$kind" "$message" "$scratch/$kind.pdf" ||
+    timeout 20 "${emulator[@]}" "$root/usr/bin/tablino-render" "$kind" "$message" "$scratch/$kind.pdf" ||
         fail "tablino-render $kind dal pacchetto non ha disegnato la pagina"
     [ "$(head -c 5 "$scratch/$kind.pdf")" = "%PDF-" ] || fail "tablino-render $kind non ha scritto un PDF"
 done
@@ -189,7 +201,7 @@ fi
 
 # Once a program answers --help, its help names every option its manual page's synopsis names.
 for page in tablino tablino-render tablino-feed; do
-    if help=$(cd "$scratch" && timeout 5 "$root/usr/bin/$page" --help 2>&1); then
+    if help=$(cd "$scratch" && timeout 5 "${emulator[@]}" "$root/usr/bin/$page" --help 2>&1); then
         for option in $(zcat "$share/man/it/man1/$page.1.gz" | sed -n '/^\.SH SINTESI/,/^\.SH DESCRIZIONE/p' |
             grep -o '\\-\\-[a-z]*' | sed 's/[\]//g' | grep -vx -e --help | sort -u); do
             grep -q -e "$option" <<<"$help" || fail "$page --help non nomina $option, che il manuale descrive"

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include <cups/cups.h>
@@ -72,19 +73,23 @@ int boundSocket(quint16* port) {
 } // namespace
 
 PrivateScheduler::PrivateScheduler(Access access) {
+    whyNot_ = start(access);
+    // A run that must reach the scheduler (the arm64 one under qemu) fails here instead of skipping.
+    if (!whyNot_.isEmpty() && qEnvironmentVariableIntValue("TABLINO_REQUIRE_SCHEDULER") == 1)
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("TABLINO_REQUIRE_SCHEDULER=1 and no private CUPS scheduler: %1").arg(whyNot_)),
+            __FILE__, __LINE__);
+}
+
+QString PrivateScheduler::start(Access access) {
     const QString cupsd = findProgram(QStringLiteral("cupsd"));
-    if (cupsd.isEmpty() || findProgram(QStringLiteral("lpadmin")).isEmpty()) {
-        whyNot_ = QStringLiteral("cupsd or lpadmin is not installed (Debian packages cups, cups-client)");
-        return;
-    }
-    if (server().toLocal8Bit().size() >= int(sizeof(sockaddr_un::sun_path))) {
-        whyNot_ = QStringLiteral("the socket path %1 is too long for a Unix socket (TMPDIR)").arg(server());
-        return;
-    }
-    if (!folder_.isValid() || !writeConfiguration(access)) {
-        whyNot_ = QStringLiteral("cannot write a scheduler configuration in %1").arg(folder_.path());
-        return;
-    }
+    if (cupsd.isEmpty() || findProgram(QStringLiteral("lpadmin")).isEmpty())
+        return QStringLiteral("cupsd or lpadmin is not installed (Debian packages cups, cups-client)");
+    if (server().toLocal8Bit().size() >= int(sizeof(sockaddr_un::sun_path)))
+        return QStringLiteral("the socket path %1 is too long for a Unix socket (TMPDIR)").arg(server());
+    if (!folder_.isValid() || !writeConfiguration(access))
+        return QStringLiteral("cannot write a scheduler configuration in %1").arg(folder_.path());
     daemon_.setProgram(cupsd);
     daemon_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("etc/cupsd.conf")),
                           QStringLiteral("-s"), path(QStringLiteral("etc/cups-files.conf"))});
@@ -92,13 +97,12 @@ PrivateScheduler::PrivateScheduler(Access access) {
     // Should the test die, the kernel ends the scheduler with it.
     daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     daemon_.start();
-    if (!daemon_.waitForStarted(startSeconds * 1000)) {
-        whyNot_ = QStringLiteral("cupsd does not start: %1").arg(daemon_.errorString());
-        return;
-    }
+    if (!daemon_.waitForStarted(startSeconds * 1000))
+        return QStringLiteral("cupsd does not start: %1").arg(daemon_.errorString());
     if (!waitUntilAnswering())
-        whyNot_ = QStringLiteral("cupsd does not answer on %1: %2")
-                      .arg(server(), tail(path(QStringLiteral("log/error_log"))));
+        return QStringLiteral("cupsd does not answer on %1: %2")
+            .arg(server(), tail(path(QStringLiteral("log/error_log"))));
+    return {};
 }
 
 PrivateScheduler::~PrivateScheduler() {

@@ -19,7 +19,8 @@ namespace tablino {
 // stopped with the fixture (and by the kernel should the test die). Its queues use the generic
 // PostScript driver and print to /dev/null, or are raw queues writing to a file; the documents of
 // every job stay in its spool. Runs as root (then its filters run as lp) or as a plain
-// user. Every wait has a deadline; where cupsd cannot start, started() is false and whyNot() says why.
+// user. Every wait has a deadline; where cupsd cannot start, started() is false and whyNot() says why,
+// and with TABLINO_REQUIRE_SCHEDULER=1 in the environment the running test fails as well.
 class PrivateScheduler {
   public:
     // Operations nobody may ask of a scheduler built with Access::Refused.
@@ -55,6 +56,8 @@ class PrivateScheduler {
 
   private:
     QString path(const QString& name) const { return folder_.filePath(name); }
+    // Starts cupsd; why it cannot, or empty.
+    QString start(Access access);
     bool writeConfiguration(Access access);
     bool waitUntilAnswering();
 

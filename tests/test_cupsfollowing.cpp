@@ -28,9 +28,10 @@ namespace {
 
 const QString queue = QStringLiteral("Tablino");
 
-// A window the operator feels as never stopping. Built with AddressSanitizer, drawing a page alone takes
-// several times as long: the bound there is wider, and says so.
-#if defined(__SANITIZE_ADDRESS__)
+// A window the operator feels as never stopping. Built with AddressSanitizer, or run under an emulator
+// (TABLINO_EMULATED: the arm64 build under qemu), drawing a page alone takes several times as long: the
+// bound there is wider, and says so.
+#if defined(__SANITIZE_ADDRESS__) || defined(TABLINO_EMULATED)
 constexpr qint64 longestAllowedStallMs = 500;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
