@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <ctime>
@@ -373,6 +374,8 @@ class TestMessageDirectory : public QObject {
         std::atomic<bool> stop{false};
         std::thread swapper([&] {
             // A new file and a new link renamed in turn over the text's name: it is always one of them.
+            // Each is held a moment, giving up the processor, so that a reader sharing it (a loaded
+            // machine, an emulator) meets both and not only the one that takes longer to make.
             while (!stop) {
                 const int made = ::open(spareText.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (made >= 0) {
@@ -380,8 +383,10 @@ class TestMessageDirectory : public QObject {
                     ::close(made);
                 }
                 ::rename(spareText.constData(), text.constData());
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
                 ::symlink(outside.constData(), spareLink.constData());
                 ::rename(spareLink.constData(), text.constData());
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
         });
         int read = 0, refused = 0;
