@@ -22,6 +22,14 @@ Dispatched dispatchedFrom(const Result<Printed>& printed) {
     return outcome;
 }
 
+QStringList reloadSettingsForListing(Station& station, Handover handover) {
+    if (handover != Handover::Cycle)
+        return {};
+    if (const Status loaded = reloadSettings(station); !loaded)
+        return {loaded.errorMessage() + QStringLiteral(": stampato con le impostazioni in uso")};
+    return {};
+}
+
 WindowlessDispatch::WindowlessDispatch(Station& station)
     : station_(station) {}
 
@@ -32,12 +40,7 @@ Dispatched WindowlessDispatch::dispatch(Route route, Handover handover, bool, co
                                          readSheetText(*kind, station_.folder, message)));
     if (route != Route::Plain)
         return {};
-    QStringList warnings;
-    // The reprint has loaded the settings at its start.
-    if (handover == Handover::Cycle) {
-        if (const Status loaded = reloadSettings(station_); !loaded)
-            warnings << loaded.errorMessage() + QStringLiteral(": stampato con le impostazioni in uso");
-    }
+    const QStringList warnings = reloadSettingsForListing(station_, handover);
     const PlainLayout layout{fields.headerLines, fields.leftMargin, station_.settings.fontName,
                              station_.settings.fontSize};
     Dispatched printed = dispatchedFrom(printPlain(station_.printTarget, station_.folder, message, layout));

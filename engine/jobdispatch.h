@@ -46,6 +46,10 @@ class JobDispatch {
     virtual void closePreviews() {}
 };
 
+// The settings read again before a cycle's plain listing (the reprint has read them at its start);
+// what could not be read, as the job's warning, the settings in use then printing it.
+QStringList reloadSettingsForListing(Station& station, Handover handover);
+
 // A job's outcome as the printing gave it.
 Dispatched dispatchedFrom(const Result<Printed>& printed);
 

@@ -256,8 +256,7 @@ void PrintTarget::takeQueueMargins(const QString& printer, const std::optional<Q
 QMarginsF PrintTarget::unprintableMargins() const {
     // A PDF file is laid out as the last printer that said its margins would print it, so that the
     // file printed there later breaks where a direct print does.
-    const bool thisPrinters = printerName_.isEmpty() || printerName_ == marginsPrinter_;
-    if (thisPrinters && queueMargins_) {
+    if (!defaultMargins()) {
         const double slack = queueMarginSlackMillimetres;
         return *queueMargins_ + QMarginsF(slack, slack, slack, slack);
     }
@@ -266,7 +265,8 @@ QMarginsF PrintTarget::unprintableMargins() const {
 }
 
 bool PrintTarget::defaultMargins() const {
-    return !(printerName_.isEmpty() || printerName_ == marginsPrinter_) || !queueMargins_;
+    const bool thisPrinters = printerName_.isEmpty() || printerName_ == marginsPrinter_;
+    return !thisPrinters || !queueMargins_;
 }
 
 QSizeF PrintTarget::paperMillimetres() const {

@@ -59,13 +59,9 @@ Dispatched Dispatcher::printSheet(const SheetKind& kind, Handover handover, bool
 
 Dispatched Dispatcher::printPlain(Handover handover, bool preview, const PlainFields& fields) {
     Dispatched outcome;
-    if (handover == Handover::Cycle) {
+    if (handover == Handover::Cycle)
         PlainPrintNotice::open(station_);
-        // The reprint has loaded the settings at its start.
-        if (const Status loaded = reloadSettings(station_); !loaded)
-            outcome.warnings << loaded.errorMessage() +
-                                    QStringLiteral(": stampato con le impostazioni in uso");
-    }
+    outcome.warnings = reloadSettingsForListing(station_, handover);
     // Read once: what the preview shows is what prints.
     const Result<TextLines> text = readMessageText(station_.folder, station_.current);
     if (preview) {
