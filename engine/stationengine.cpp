@@ -435,7 +435,10 @@ void StationEngine::keepState() {
     if (bytes == keptState_)
         return;
     keptState_ = bytes;
-    state.keptAtMs = QDateTime::currentMSecsSinceEpoch();
+    // A job the last run may have printed after its state was kept is still to come: this state
+    // keeps that run's time, or a later start would take that job's PDF for an older one.
+    state.keptAtMs = cycle_.holdsLastRunsJobs() && cycleStart_.saved ? cycleStart_.saved->keptAtMs
+                                                                     : QDateTime::currentMSecsSinceEpoch();
     stateWriter_->write(state);
 }
 

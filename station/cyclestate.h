@@ -32,8 +32,9 @@ struct CycleState {
     QList<RetryEntry> retries;
     QList<FollowedJob> followed;
     QList<SkippedRange> skipped;
-    // When the run asked for this state to be kept (ms since the epoch; 0: not said): every job
-    // started after it is one the state does not know of.
+    // When the run asked for this state to be kept, or the last run's time while a job of that run
+    // may still come (ms since the epoch; 0: not said): every job started after it is one the state
+    // does not know of.
     qint64 keptAtMs = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "messagedirectory.h"
 #include "stationfiles.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tablino {
@@ -178,6 +179,18 @@ Result<StartReport> ServerCycle::start(const QString& stationFolder, const Cycle
 
 qint64 ServerCycle::lastExamined() const {
     return lastExamined_;
+}
+
+bool ServerCycle::holdsLastRunsJobs() const {
+    if (!lastRunNewest_)
+        return false;
+    const qint32 newest = *lastRunNewest_;
+    const QList<RetryEntry> retries = retries_.entries();
+    return lastExaminedNumber_ < newest ||
+           std::any_of(retries.begin(), retries.end(),
+                       [newest](const RetryEntry& entry) { return entry.record.number <= newest; }) ||
+           std::any_of(skipped_.begin(), skipped_.end(),
+                       [newest](const SkippedRange& range) { return range.firstNumber <= newest; });
 }
 
 CycleState ServerCycle::state() const {

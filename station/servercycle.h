@@ -149,6 +149,9 @@ class ServerCycle {
     // The skipped ranges dropped, returned for their last word.
     QList<SkippedRange> dismissSkipped();
     qint64 lastExamined() const;
+    // Whether a job still to come may be one the last run printed (fromLastRun): a record up to its
+    // newest not examined yet, a retry or a skipped range of it.
+    bool holdsLastRunsJobs() const;
 
   private:
     // Reads the directory's state into `result` and the next record to examine, if there is one.

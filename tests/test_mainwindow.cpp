@@ -801,6 +801,36 @@ class TestMainWindow : public QObject {
         QVERIFY(savedState().contains("posizione 3\nultimo 3\n"));
     }
 
+    // A run cut after printing two messages it had not yet kept in its state, then a second run cut
+    // after settling only the first: the third run still takes the second PDF for that job's. The
+    // second run's state keeps the first run's time while a job of that run may still come.
+    void secondCutKeepsTheFirstRunsTime() {
+        QVERIFY(keptAfterOneMessage(QDateTime::currentMSecsSinceEpoch() - 10000));
+        QList<qint32> printedBeforeTheCut;
+        for (int count = 0; count < 2; ++count) {
+            const qint32 number = fixture_->append(QStringLiteral("ALL"));
+            QFile left(fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0'))));
+            QVERIFY(left.open(QIODevice::ReadWrite) && left.write("%PDF-1.4\n%%EOF\n") > 0 && left.flush() &&
+                    left.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                     QFileDevice::FileModificationTime));
+            printedBeforeTheCut << number;
+        }
+        const QStringList printedBefore{QStringLiteral("già stampato prima dell'interruzione")};
+        MainWindow& second = open({true, false});
+        control<QLineEdit>(second, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        second.runCycle();
+        QCOMPARE(logOutcomes(fixture_->folder(), printedBeforeTheCut[0]), printedBefore);
+        QVERIFY(savedState().contains("posizione 2\n"));
+        form_.reset();
+
+        MainWindow& third = open({true, false});
+        control<QLineEdit>(third, "destinationsEdit")->setText(QStringLiteral("ALL"));
+        for (int tick = 0; tick < 2; ++tick)
+            third.runCycle();
+        QCOMPARE(logOutcomes(fixture_->folder(), printedBeforeTheCut[1]), printedBefore);
+        QCOMPARE(pdfFiles(fixture_->pdfFolder()).size(), 2);
+    }
+
     // A plain start offers what arrived while TABLINO was closed in a bar under the status line,
     // asks nothing and stops nothing: new messages print meanwhile; "Stampa" prints the skipped ones
     // after them, "Ignora" drops them with a line in the log.

@@ -455,6 +455,59 @@ class TestServerCycle : public QObject {
         QVERIFY(run.cycle.state().retries.isEmpty());
     }
 
+    // A job still to come may be one the last run printed after keeping its state (a record it left
+    // unexamined, a retry or a skipped range of it) until the cycle is past all of them.
+    void lastRunsJobsStillToCome_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<qint64>("leftAt"); // the last run's place among the 3 records
+        QTest::addColumn<bool>("retryOfIt");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("no saved state") << false << true << qint64(0) << false << 0 << false;
+        QTest::newRow("its records not examined") << true << true << qint64(1) << false << 1 << true;
+        QTest::newRow("its records examined") << true << true << qint64(1) << false << 2 << false;
+        QTest::newRow("a retry of it") << true << true << qint64(3) << true << 0 << true;
+        QTest::newRow("its retry done") << true << true << qint64(3) << true << 1 << false;
+        QTest::newRow("a skipped range of it") << true << false << qint64(1) << false << 0 << true;
+    }
+    void lastRunsJobsStillToCome() {
+        QFETCH(bool, saved);
+        QFETCH(bool, resume);
+        QFETCH(qint64, leftAt);
+        QFETCH(bool, retryOfIt);
+        QFETCH(int, ticks);
+        QFETCH(bool, holds);
+        StationFixture station;
+        for (int count = 0; count < 3; ++count)
+            station.append(QStringLiteral("ALL"));
+        CycleStart how{std::nullopt, resume, 0};
+        if (saved) {
+            CycleState left;
+            left.position = leftAt;
+            left.lastNumber = qint32(leftAt);
+            if (retryOfIt)
+                left.retries << RetryEntry{{2, "ALL", "ITA", "IW1QXY", "Titolo"},
+                                           Route::Plain,
+                                           RetryReason::JobFailed,
+                                           0,
+                                           0,
+                                           0,
+                                           QString(),
+                                           0};
+            how.saved = left;
+        }
+        ServerCycle cycle(Edition::Main);
+        QVERIFY(cycle.start(station.folder(), how));
+        CurrentMessage current;
+        for (int tick = 0; tick < ticks; ++tick) {
+            QCOMPARE(cycle.tick(station.folder(), inputs(), current).route, Route::Plain);
+            cycle.jobDone(JobOutcome::Printed, 0);
+        }
+        station.append(QStringLiteral("ALL")); // this run's own: not the last run's to settle
+        QCOMPARE(cycle.holdsLastRunsJobs(), holds);
+    }
+
     // Jobs that failed while a fault lasted go out in message order once it heals, whatever order
     // their retries fell into (here, as a state file from the last run lists them).
     void retriesGoOutInMessageOrder() {
