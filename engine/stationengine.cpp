@@ -318,13 +318,14 @@ void StationEngine::endPrinting(bool& running) {
 
 void StationEngine::learnMargins() {
     const QString printer = station_.printTarget.printerName();
-    if (printer.isEmpty() || printer == marginsAsked_)
-        return;
-    marginsAsked_ = printer;
     const QSizeF paper = station_.printTarget.paperMillimetres();
+    // Asked again when the dialog changes the paper: a queue's margins may differ from paper to paper.
+    if (printer.isEmpty() || std::pair(printer, paper) == marginsAsked_)
+        return;
+    marginsAsked_ = std::pair(printer, paper);
     spooler_.ask([printer, paper] { return askQueueMargins(printer, paper); })
-        .then(this, [this](const QueueMargins& margins) {
-            station_.printTarget.takeQueueMargins(margins.printer, margins.millimetres);
+        .then(this, [this, paper](const QueueMargins& margins) {
+            station_.printTarget.takeQueueMargins(margins.printer, paper, margins.millimetres);
             if (!margins.millimetres)
                 say(QStringLiteral("La stampante «%1» non dice la sua area stampabile (%2): impagino con "
                                    "%3 mm di margine per lato")

@@ -11,9 +11,12 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -149,8 +152,8 @@ class StationEngine : public QObject {
     bool cycleRunning_ = false;
     bool reprintRunning_ = false;
     bool askingForPrinters_ = false;
-    // The printer whose margins were last asked for.
-    QString marginsAsked_;
+    // The printer and paper (millimetres) whose margins were last asked for.
+    std::optional<std::pair<QString, QSizeF>> marginsAsked_;
     // The tick handed a message over and its outcome is not known yet.
     bool jobInHand_ = false;
     // Whether the cycle knows where the directory ended at start-up.

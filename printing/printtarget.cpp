@@ -248,8 +248,10 @@ int PrintTarget::removeLeftoverParts() const {
     return removed;
 }
 
-void PrintTarget::takeQueueMargins(const QString& printer, const std::optional<QMarginsF>& millimetres) {
+void PrintTarget::takeQueueMargins(const QString& printer, const QSizeF& paperMillimetres,
+                                   const std::optional<QMarginsF>& millimetres) {
     marginsPrinter_ = printer;
+    marginsPaper_ = paperMillimetres;
     queueMargins_ = millimetres;
 }
 
@@ -265,7 +267,8 @@ QMarginsF PrintTarget::unprintableMargins() const {
 }
 
 bool PrintTarget::defaultMargins() const {
-    const bool thisPrinters = printerName_.isEmpty() || printerName_ == marginsPrinter_;
+    const bool thisPrinters =
+        printerName_.isEmpty() || (printerName_ == marginsPrinter_ && paperMillimetres() == marginsPaper_);
     return !thisPrinters || !queueMargins_;
 }
 

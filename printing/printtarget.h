@@ -91,13 +91,16 @@ class PrintTarget {
     // when it has none or no print service runs, or, when it did not answer, no known target.
     void useSystemPrinter(const PrinterList& system);
 
-    // What the printer's queue says it cannot print on, for the jobs' paper: jobs to that printer, and
-    // PDF files after it, lay their listings out inside the rest. Unset: the queue did not say.
-    void takeQueueMargins(const QString& printer, const std::optional<QMarginsF>& millimetres);
+    // What the printer's queue says it cannot print on, for paper of `paperMillimetres`: jobs to that
+    // printer on that paper, and PDF files after it, lay their listings out inside the rest. Unset:
+    // the queue did not say.
+    void takeQueueMargins(const QString& printer, const QSizeF& paperMillimetres,
+                          const std::optional<QMarginsF>& millimetres);
     // The margins jobs are laid out with now: the queue's and the slack, else the stated default all
     // round.
     QMarginsF unprintableMargins() const;
-    // Whether the margins in use are the stated default, the queue having said none.
+    // Whether the margins in use are the stated default: the queue said none, or none yet for this
+    // printer and paper.
     bool defaultMargins() const;
     static constexpr double defaultMarginMillimetres = 5;
     // Added to each margin a queue says: CUPS gives a PPD's queue one set of margins for all its papers,
@@ -136,8 +139,9 @@ class PrintTarget {
     QString printerName_; // empty: PDF files in pdfFolder_, unless systemProblem_ is set
     QString systemProblem_;
     std::optional<PrinterSetup> chosenSetup_;
-    // The last queue that said its margins, and what it said.
+    // The last queue that said its margins, for which paper, and what it said.
     QString marginsPrinter_;
+    QSizeF marginsPaper_;
     std::optional<QMarginsF> queueMargins_;
     mutable QStringList fittedSheetPrinters_;
 };

@@ -402,7 +402,7 @@ class TestPlainPrinter : public QObject {
         QFETCH(QMarginsF, margins);
         const double slack = PrintTarget::queueMarginSlackMillimetres;
         if (printerSaid)
-            target->takeQueueMargins(QStringLiteral("Laser"), margins - QMarginsF(slack, slack, slack, slack));
+            target->takeQueueMargins(QStringLiteral("Laser"), target->paperMillimetres(), margins - QMarginsF(slack, slack, slack, slack));
         const Result<PrintJob> job = target->newJob(1, JobKind::Plain);
         const QPagedPaintDevice& page = *job.value().device;
         QCOMPARE(page.logicalDpiX(), 300);

@@ -127,7 +127,7 @@ class TestPrintableArea : public QObject {
         QTemporaryDir scratch;
         Station shared(Edition::Main, station.folder());
         shared.printTarget.useFolder(scratch.path());
-        shared.printTarget.takeQueueMargins(QStringLiteral("Laser"), QMarginsF(margin, margin, margin, margin));
+        shared.printTarget.takeQueueMargins(QStringLiteral("Laser"), shared.printTarget.paperMillimetres(), QMarginsF(margin, margin, margin, margin));
         QVERIFY(lookUpForReprint(station.folder(), 2, shared.current));
         WindowlessDispatch dispatch(shared);
         const Dispatched first = dispatch.dispatch(Route::Prociv, Handover::Reprint, false, {});
@@ -156,6 +156,26 @@ class TestPrintableArea : public QObject {
         const QueueMargins raw = askQueueMargins(QStringLiteral("Grezza"), QSizeF(210, 297));
         QVERIFY(!raw.millimetres);
         QVERIFY(!raw.failure.isEmpty());
+    }
+
+    // The dialog's paper changed for the same printer: the queue is asked again, for that paper, and
+    // until it says, jobs are laid out with the stated default.
+    void marginsAskedAgainForAnotherPaper() {
+        StationFixture station;
+        station.append(QStringLiteral("ALL"));
+        Station shared(Edition::Main, station.folder());
+        shared.printTarget.usePrinter(QStringLiteral("Laser"), {});
+        WindowlessDispatch dispatch(shared);
+        StationEngine engine(shared, dispatch, StartOptions{});
+        engine.start();
+        QTRY_VERIFY(!shared.printTarget.defaultMargins());
+        PrintTarget::PrinterSetup letter;
+        letter.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
+                                        QPageLayout::Millimeter);
+        shared.printTarget.usePrinter(QStringLiteral("Laser"), letter);
+        QVERIFY(shared.printTarget.defaultMargins());
+        engine.runCycle();
+        QTRY_VERIFY(!shared.printTarget.defaultMargins());
     }
 
     // 150 lines at margin 0 and no header lines: on the printer's document every word lies inside the
