@@ -1,5 +1,7 @@
 #include "logentries.h"
 
+#include "station/logwords.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -7,36 +9,6 @@
 namespace tablino {
 
 namespace {
-
-QString routeName(Route route) {
-    switch (route) {
-    case Route::Prociv:
-        return QStringLiteral("PROCIV");
-    case Route::Rally:
-        return QStringLiteral("RALLY");
-    case Route::Plain:
-        return QStringLiteral("testo");
-    case Route::None:
-        break;
-    }
-    return QStringLiteral("solo mostrato");
-}
-
-QString decisionName(Decision decision) {
-    switch (decision) {
-    case Decision::OwnSkipped:
-        return QStringLiteral("saltato: proprio");
-    case Decision::TextGivenUp:
-        return QStringLiteral("saltato: testo mancante");
-    case Decision::TextRefused:
-        return QStringLiteral("saltato: testo rifiutato");
-    case Decision::Pending:
-    case Decision::Printing:
-    case Decision::ShownOnly:
-        break;
-    }
-    return QStringLiteral("solo mostrato");
-}
 
 QString printerOf(const Dispatched& outcome) {
     return outcome.handOver ? outcome.handOver->printer : QString();
@@ -67,7 +39,7 @@ LogEntry jobStateEntry(const DirectoryRecord& record, Route route, const QString
             record.sender,
             record.destination,
             record.title,
-            routeName(route),
+            wordOf(routeLogWords, route),
             QStringLiteral("stampante %1").arg(printer),
             outcome};
 }
@@ -158,7 +130,7 @@ LogEntry abandonedLogEntry(const RetryEntry& entry) {
             record.sender,
             record.destination,
             record.title,
-            routeName(entry.route),
+            wordOf(routeLogWords, entry.route),
             QString(),
             entry.reason == RetryReason::TextMissing
                 ? QStringLiteral("non stampato: testo non arrivato entro %1 minuti").arg(minutes)
@@ -209,20 +181,6 @@ QString followedStatusText(const FollowedJob& job, const JobNews& news) {
     return text + jobIdText(job.jobId);
 }
 
-QString jobEvent(JobSource source) {
-    switch (source) {
-    case JobSource::Retry:
-        return QStringLiteral("nuovo tentativo");
-    case JobSource::LateText:
-        return QStringLiteral("testo in ritardo");
-    case JobSource::Skipped:
-        return QStringLiteral("arrivato a TABLINO chiuso");
-    case JobSource::NewRecord:
-        break;
-    }
-    return QStringLiteral("esaminato");
-}
-
 LogEntry messageLogEntry(const QString& event, const CurrentMessage& message, Route route,
                          const QString& where, const QString& outcome) {
     return {QDateTime::currentDateTime(),
@@ -231,7 +189,7 @@ LogEntry messageLogEntry(const QString& event, const CurrentMessage& message, Ro
             message.sender,
             message.destination,
             message.title,
-            routeName(route),
+            wordOf(routeLogWords, route),
             QDir::toNativeSeparators(where),
             outcome};
 }
@@ -243,12 +201,12 @@ LogEntry jobLogEntry(const QString& event, const CurrentMessage& message, Route 
 
 LogEntry examinedLogEntry(const ExaminedRecord& record, Decision decision, const QString& problem) {
     return {QDateTime::currentDateTime(),
-            jobEvent(JobSource::NewRecord),
+            wordOf(sourceWords, JobSource::NewRecord, &SourceWords::event),
             record.number,
             record.sender,
             record.destination,
             record.title,
-            decisionName(decision),
+            wordOf(decisionLogWords, decision),
             QString(),
             decision == Decision::TextGivenUp || decision == Decision::TextRefused
                 ? problem

@@ -38,7 +38,5 @@ QString outcomeName(const Dispatched& outcome);
 QString outcomeText(qint32 number, const Dispatched& outcome);
 // "(lavoro 12)", naming the scheduler's job; empty while its id is unknown.
 QString jobIdText(int jobId);
-// The log's event for a job by where it came from.
-QString jobEvent(JobSource source);
 
 } // namespace tablino

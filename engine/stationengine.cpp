@@ -6,6 +6,7 @@
 
 #include "spooler/queuemargins.h"
 #include "station/cyclestate.h"
+#include "station/logwords.h"
 #include "station/messagedirectory.h"
 #include "station/reprint.h"
 #include "station/settings.h"
@@ -19,24 +20,6 @@
 #include <QTimer>
 
 namespace tablino {
-
-namespace {
-
-QString sourcePrefix(JobSource source) {
-    switch (source) {
-    case JobSource::Retry:
-        return QStringLiteral("Nuovo tentativo: ");
-    case JobSource::LateText:
-        return QStringLiteral("Testo arrivato in ritardo: ");
-    case JobSource::Skipped:
-        return QStringLiteral("Arrivato a TABLINO chiuso: ");
-    case JobSource::NewRecord:
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 StationEngine::StationEngine(Station& station, JobDispatch& dispatch, const StartOptions& options,
                              QObject* parent)
@@ -228,9 +211,11 @@ void StationEngine::endCycleJob(const TickResult& result, const CurrentMessage& 
                            : submission->end == HandOverEnd::Sent ? JobOutcome::Sent
                                                                   : JobOutcome::Uncertain;
     QStringList status;
-    status << sourcePrefix(result.source) + outcomeText(message.number, outcome);
+    status << wordOf(sourceWords, result.source, &SourceWords::statusPrefix) +
+                  outcomeText(message.number, outcome);
     const Status logged =
-        appendToLog(station_.folder, jobLogEntry(jobEvent(result.source), message, result.route, outcome));
+        appendToLog(station_.folder, jobLogEntry(wordOf(sourceWords, result.source, &SourceWords::event),
+                                                 message, result.route, outcome));
     const QString printer = outcome.handOver ? outcome.handOver->printer : QString();
     const int jobId = submission ? submission->jobId : 0;
     const qint64 startedAt = submission ? submission->startedAt : 0;
@@ -281,9 +266,10 @@ bool StationEngine::printedBeforeInterruption(const TickResult& result) {
                    .arg(message.number)
                    .arg(printer);
     }
-    QStringList status{sourcePrefix(result.source) + said};
+    QStringList status{wordOf(sourceWords, result.source, &SourceWords::statusPrefix) + said};
     if (const Status logged = appendToLog(
-            station_.folder, messageLogEntry(jobEvent(result.source), message, result.route, where, outcome));
+            station_.folder, messageLogEntry(wordOf(sourceWords, result.source, &SourceWords::event), message,
+                                             result.route, where, outcome));
         !logged)
         status << logged.errorMessage();
     keepState();

@@ -1,6 +1,7 @@
 #include "printtarget.h"
 
 #include "drawing/drawingsurface.h"
+#include "station/enumwords.h"
 #include "station/messagedirectory.h"
 
 #include <QDateTime>
@@ -11,17 +12,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
 #include <memory>
 
 namespace tablino {
 
 namespace {
 
-QString kindSuffix(JobKind kind) {
-    // In JobKind's order.
-    static constexpr const char* suffixes[] = {"TESTO", "PROCIV", "RALLY"};
-    return QLatin1String(suffixes[static_cast<int>(kind)]);
-}
+// The word that ends a job's file name and its name at the scheduler.
+constexpr std::array<Named<JobKind>, 3> kindSuffixes{{
+    {JobKind::Plain, "TESTO"},
+    {JobKind::Prociv, "PROCIV"},
+    {JobKind::Rally, "RALLY"},
+}};
+static_assert(inEnumOrder(kindSuffixes));
 
 // The operator's file name, less its ".pdf", heads every job's own name.
 QString prefixOf(const QFileInfo& chosen) {
@@ -32,7 +36,7 @@ QString prefixOf(const QFileInfo& chosen) {
 }
 
 QString jobName(qint32 number, JobKind kind) {
-    return eightDigits(number) + QLatin1Char('-') + kindSuffix(kind);
+    return eightDigits(number) + QLatin1Char('-') + wordOf(kindSuffixes, kind);
 }
 
 // The names of message `number`'s PDF files, in the order jobs take them.

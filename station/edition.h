@@ -1,8 +1,11 @@
 #pragma once
 
+#include "enumwords.h"
 #include "route.h"
 
 #include <QString>
+
+#include <array>
 
 namespace tablino {
 
@@ -28,20 +31,18 @@ struct EditionNames {
     const char* program;
     const char* desktopEntry;
 };
-inline const EditionNames& editionNames(Edition edition) {
-    // In the enum's order.
-    static constexpr EditionNames names[] = {
-        {"principale", "tablino", "org.tablino.Tablino"},
-        {"club", "tablino-club", "org.tablino.Tablino.Club"},
-        {"solo PROCIV", "tablino-prociv", "org.tablino.Tablino.Prociv"},
-    };
-    return names[static_cast<int>(edition)];
-}
+inline constexpr std::array<Named<Edition, EditionNames>, 3> editionNames{{
+    {Edition::Main, {"principale", "tablino", "org.tablino.Tablino"}},
+    {Edition::Club, {"club", "tablino-club", "org.tablino.Tablino.Club"}},
+    {Edition::ProcivOnly, {"solo PROCIV", "tablino-prociv", "org.tablino.Tablino.Prociv"}},
+}};
+static_assert(inEnumOrder(editionNames));
+
 inline QString editionName(Edition edition) {
-    return QString::fromUtf8(editionNames(edition).shown);
+    return wordOf(editionNames, edition, &EditionNames::shown);
 }
 inline QString editionProgram(Edition edition) {
-    return QString::fromLatin1(editionNames(edition).program);
+    return wordOf(editionNames, edition, &EditionNames::program);
 }
 inline QString defaultDestinations(Edition edition) {
     return edition == Edition::Club ? QStringLiteral("RALLY PROCIV") : QStringLiteral("-");

@@ -136,7 +136,7 @@ int runEdition(Edition edition, int argc, char* argv[]) {
     QApplication::setWindowIcon(mainWindowIcon());
     // The edition's entry in the desktop's menu, so that a dock or a Wayland compositor shows its
     // windows under that entry's name and icon.
-    QApplication::setDesktopFileName(QString::fromLatin1(editionNames(edition).desktopEntry));
+    QApplication::setDesktopFileName(wordOf(editionNames, edition, &EditionNames::desktopEntry));
     if (!loadQtItalianTexts(app))
         std::fputs("TABLINO: traduzione italiana di Qt non trovata (pacchetto qt6-translations-l10n): "
                    "i pulsanti e le finestre di Qt restano in inglese\n",
