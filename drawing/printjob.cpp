@@ -1,6 +1,8 @@
 #include "printjob.h"
 
 #include "drawingsurface.h"
+#include "linenotingpdfwriter.h"
+#include "pdflinespans.h"
 #include "pdfspacenames.h"
 
 #include "station/durablewrite.h"
@@ -16,6 +18,13 @@ namespace tablino {
 
 namespace {
 
+// Each line drawn on the job's pages carries its text for readers that copy by the gaps between glyphs;
+// a job whose device notes no lines is written as Qt wrote it.
+bool spanLines(const PrintJob& job) {
+    const auto* lines = dynamic_cast<const LineNotingPdfWriter*>(job.device.get());
+    return !lines || spanPdfLines(*job.partFile, lines->pages());
+}
+
 // The PDF engine reports no failed write (QPainter::end() succeeds on a full disk): every byte must
 // have reached the file, and the file must end as a PDF does, before it takes its name. A PDF that is
 // the job's result is synced to the disk with its name, so the log and the state written after the
@@ -23,8 +32,8 @@ namespace {
 Status placePdf(const PrintJob& job) {
     QFile& part = *job.partFile;
     const bool kept = !job.handOver;
-    const bool written = nameSpacesAsSpaces(part) && (kept ? syncToDisk(part) : part.flush()) &&
-                         part.error() == QFileDevice::NoError;
+    const bool written = nameSpacesAsSpaces(part) && spanLines(job) &&
+                         (kept ? syncToDisk(part) : part.flush()) && part.error() == QFileDevice::NoError;
     part.close();
     if (!written || !isWholePdf(part.fileName()))
         return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile)};
@@ -85,7 +94,7 @@ QPageLayout wholeA4Page() {
 
 PrintJob pdfJob(const QString& file, const QPageLayout& layout, const QMarginsF& unprintable) {
     auto part = std::make_unique<QFile>(partFileName(file));
-    auto writer = std::make_unique<QPdfWriter>(part.get());
+    auto writer = std::make_unique<LineNotingPdfWriter>(part.get());
     writer->setResolution(pageDpi);
     writer->setPageLayout(layout);
     // The painter's origin is the corner of the area inside the margins.

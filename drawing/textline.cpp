@@ -1,5 +1,7 @@
 #include "textline.h"
 
+#include "linenotingpdfwriter.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -32,6 +34,11 @@ void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& tex
     const QTextLine line = layout.createLine(); // given no width, one line holds the whole text
     layout.endLayout();
 
+    DrawnLine drawn{text, {}};
+    const auto drawRun = [&](const QGlyphRun& part) {
+        painter.drawGlyphRun(baseline, part);
+        drawn.runGlyphs << part.glyphIndexes().size();
+    };
     for (const QGlyphRun& run : layout.glyphRuns()) {
         // Qt's PDF engine places a run's first glyph by its page position, written to fewer decimals
         // the farther right it is, and each next glyph by its exact step from the one before. A run's
@@ -44,10 +51,11 @@ void drawTextLine(QPainter& painter, const QPointF& baseline, const QString& tex
         while (space != 0 && firstInk < glyphs.size() && glyphs[firstInk] == space)
             ++firstInk;
         if (firstInk > 0)
-            painter.drawGlyphRun(baseline, partOf(run, 0, firstInk, line.ascent()));
+            drawRun(partOf(run, 0, firstInk, line.ascent()));
         if (firstInk < glyphs.size())
-            painter.drawGlyphRun(baseline, partOf(run, firstInk, glyphs.size(), line.ascent()));
+            drawRun(partOf(run, firstInk, glyphs.size(), line.ascent()));
     }
+    LineNotingPdfWriter::noteLine(painter, std::move(drawn));
 }
 
 } // namespace tablino

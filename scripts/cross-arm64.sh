@@ -15,7 +15,7 @@ scripts/setup.sh
 
 # qemu-user, not qemu-user-static: it ships no binfmt entries, so installing it never changes how
 # the kernel runs arm64 programs.
-arm64_packages=(qt6-base-dev:arm64 libpng-dev:arm64 libcups2-dev:arm64)
+arm64_packages=(qt6-base-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcups2-dev:arm64)
 tools=(g++-aarch64-linux-gnu gcc qemu-user)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

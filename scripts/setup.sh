@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make qt6-base-dev libpng-dev qt6-translations-l10n fonts-liberation poppler-utils mupdf-tools
+    cmake g++ make qt6-base-dev libpng-dev zlib1g-dev qt6-translations-l10n fonts-liberation poppler-utils mupdf-tools
     # fuzzing and sanitizers
     clang libclang-rt-14-dev
     # scripts/tidy.sh and formatting

@@ -24,17 +24,25 @@ struct Word {
 using Page = QList<Word>;
 
 // The words of every page with their top-left corners in points, as pdftotext reads them back.
+// Poppler reads each line of a listing as one word, the text the line carries, spaces and all, spread
+// evenly over the line's glyphs: over the listing's cells, so each word stands where its cells do.
 QList<Page> pdfPages(const QString& pdf) {
     const QString html = pdfText(pdf, {QStringLiteral("-bbox")});
-    static const QRegularExpression word(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression line(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral("[^ ]+"));
     QList<Page> pages;
-    for (const QRegularExpressionMatch& match : word.globalMatch(html)) {
-        if (match.captured().startsWith(QLatin1String("<page")))
+    for (const QRegularExpressionMatch& match : line.globalMatch(html)) {
+        if (match.captured().startsWith(QLatin1String("<page"))) {
             pages.append(Page());
-        else
+            continue;
+        }
+        const double left = match.captured(1).toDouble();
+        const QString text = match.captured(4);
+        const double cell = (match.captured(3).toDouble() - left) / text.size();
+        for (const QRegularExpressionMatch& each : word.globalMatch(text))
             pages.back().append(
-                {match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
+                {left + each.capturedStart() * cell, match.captured(2).toDouble(), each.captured()});
     }
     return pages;
 }
@@ -130,8 +138,11 @@ class TestPlainPrinter : public QObject {
         QStringList printedLines;
         for (const QString& pageText : pageTexts) {
             QVERIFY(!pageText.trimmed().isEmpty());
-            for (const QString& line : pageText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                printedLines << line.trimmed();
+            // A blank message line is copied as the margin's spaces it is printed with.
+            for (const QString& line : pageText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (!line.trimmed().isEmpty())
+                    printedLines << line.trimmed();
+            }
         }
         QStringList expected = lines;
         expected.replace(0, QStringLiteral("A"));  // the tab's spacing is checked above
