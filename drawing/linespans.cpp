@@ -10,17 +10,12 @@ namespace {
 // A glyph run as Qt writes it, each operator on a line of its own: `q`, the pen's colour and state,
 // `BT`, the font and text matrix, one `Td … Tj` a glyph, `ET`, `Q`. Offsets in the page's drawing.
 struct TextObject {
-    qsizetype saved = 0;    // where its `q` line starts
+    qsizetype saved = 0;    // where the last `q` line before it starts; -1 where there is none
     qsizetype begins = 0;   // where its `BT` line starts
     qsizetype ends = 0;     // past its `ET` line
     qsizetype restored = 0; // past its `Q` line
     qsizetype glyphs = 0;
 };
-
-// What Qt writes between a glyph run's `q` and its `BT`: a colour, a graphics state, a matrix.
-bool setsState(QByteArrayView line) {
-    return line.endsWith(" scn") || line.endsWith(" gs") || line.endsWith(" cm");
-}
 
 // A page's text objects in drawing order; nullopt where one is written otherwise (Qt's synthesized
 // bold, say, draws its glyphs twice inside one).
@@ -35,16 +30,16 @@ std::optional<QList<TextObject>> textObjects(QByteArrayView content) {
         at = end < 0 ? content.size() : end + 1;
         return line;
     };
-    qsizetype openedAt = -1; // the last `q` with only state set since, or -1
+    qsizetype lastSave = -1;
     while (at < content.size()) {
         const qsizetype lineStart = at;
         const QByteArrayView line = nextLine();
         if (line == "q") {
-            openedAt = lineStart;
+            lastSave = lineStart;
         } else if (line == "BT") {
-            if (openedAt < 0 || !nextLine().endsWith(" Tm"))
+            if (!nextLine().endsWith(" Tm"))
                 return std::nullopt;
-            TextObject object{openedAt, lineStart, 0, 0, 0};
+            TextObject object{lastSave, lineStart, 0, 0, 0};
             QByteArrayView glyph = nextLine();
             for (; glyph.endsWith("> Tj"); glyph = nextLine())
                 ++object.glyphs;
@@ -53,9 +48,6 @@ std::optional<QList<TextObject>> textObjects(QByteArrayView content) {
                 return std::nullopt;
             object.restored = at;
             objects << object;
-            openedAt = -1;
-        } else if (!setsState(line)) {
-            openedAt = -1;
         }
     }
     return objects;
@@ -89,7 +81,8 @@ std::optional<QByteArray> withLineSpans(const QByteArray& content, const PageLin
             continue;
         const qsizetype first = next;
         for (const qsizetype glyphs : line.runGlyphs) {
-            // A line's runs are drawn one right after the other.
+            // A line's runs are drawn one right after the other: nothing but a run's own `q` and state
+            // stands between one run's `Q` and the next run's `BT`.
             if (next == objects->size() || objects->at(next).glyphs != glyphs ||
                 (next > first && objects->at(next).saved != objects->at(next - 1).restored))
                 return std::nullopt;

@@ -46,7 +46,7 @@ std::optional<QByteArray> inflated(QByteArrayView deflated) {
         out.resize(out.size() - stream.avail_out);
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END || stream.avail_in != 0)
+    if (status != Z_STREAM_END)
         return std::nullopt;
     return out;
 }

@@ -508,26 +508,29 @@ class TestTextLine : public QObject {
     // written, byte for byte; the other page still gets its spans.
     void leavesUnmatchedPageAsWritten_data() {
         QTest::addColumn<QString>("drawnOtherwise");
-        QTest::addColumn<int>("notedPage"); // whose first line is noted with `runs`; -1 none
-        QTest::addColumn<QList<qsizetype>>("runs");
+        QTest::addColumn<int>("notedPage"); // whose lines are noted with `runs`; -1 none
+        QTest::addColumn<QList<QList<qsizetype>>>("runs");
         QTest::addColumn<int>("unmatchedPage");
-        // "  Prima  riga" is drawn as two runs, its leading spaces and the rest.
-        QTest::newRow("a run fewer") << QString() << 0 << QList<qsizetype>{13} << 0;
-        QTest::newRow("a run more") << QString() << 0 << QList<qsizetype>{2, 11, 7} << 0;
-        QTest::newRow("a glyph more") << QString() << 1 << QList<qsizetype>{15} << 1;
-        QTest::newRow("a line not noted") << QString() << 1 << QList<qsizetype>() << 1;
-        QTest::newRow("a text drawn otherwise") << QStringLiteral("Altro") << -1 << QList<qsizetype>() << 1;
+        // The first page's lines, "  Prima  riga" (its leading spaces and the rest), an empty line and
+        // "Seconda", are drawn as {2, 11}, {} and {7}, with a box before "Seconda".
+        using Runs = QList<QList<qsizetype>>;
+        QTest::newRow("a run fewer") << QString() << 0 << Runs{{13}, {}, {7}} << 0;
+        QTest::newRow("a run more") << QString() << 0 << Runs{{2, 11, 7}, {}, {7}} << 0;
+        QTest::newRow("a line's runs across a box") << QString() << 0 << Runs{{2, 11, 7}, {}, {}} << 0;
+        QTest::newRow("a glyph more") << QString() << 1 << Runs{{15}} << 1;
+        QTest::newRow("a line not noted") << QString() << 1 << Runs{{}} << 1;
+        QTest::newRow("a text drawn otherwise") << QStringLiteral("Altro") << -1 << Runs() << 1;
     }
 
     void leavesUnmatchedPageAsWritten() {
         QFETCH(QString, drawnOtherwise);
         QFETCH(int, notedPage);
-        QFETCH(QList<qsizetype>, runs);
+        QFETCH(QList<QList<qsizetype>>, runs);
         QFETCH(int, unmatchedPage);
         NotedPdf written = notedPdf(drawnOtherwise);
         QCOMPARE(written.pages[0][0].runGlyphs, (QList<qsizetype>{2, 11}));
-        if (notedPage >= 0)
-            written.pages[notedPage][0].runGlyphs = runs;
+        for (qsizetype line = 0; notedPage >= 0 && line < runs.size(); ++line)
+            written.pages[notedPage][line].runGlyphs = runs[line];
         QByteArray after;
         QVERIFY(spannedInFile(written.bytes, written.pages, after));
         QCOMPARE(crossReferenceFault(after), QString());
