@@ -105,34 +105,23 @@ QByteArray mediaName(const QPageSize& size) {
 
 } // namespace
 
-PrintTarget::PrinterSetup PrintTarget::PrinterSetup::of(const QPrinter& printer) {
-    return {printer.pageLayout(), printer.duplex(), printer.colorMode(), printer.copyCount()};
-}
-
-void PrintTarget::PrinterSetup::applyTo(QPrinter& printer) const {
-    printer.setPageLayout(pageLayout);
-    printer.setDuplex(duplex);
-    printer.setColorMode(colourMode);
-    printer.setCopyCount(copies);
-}
-
 JobOptions PrintTarget::PrinterSetup::jobOptions() const {
     using Option = JobOptions::value_type;
     JobOptions options{{"copies", QByteArray::number(copies)}};
-    switch (duplex) {
-    case QPrinter::DuplexLongSide:
+    switch (sides) {
+    case Sides::LongEdge:
         options.append(Option("sides", "two-sided-long-edge"));
         break;
-    case QPrinter::DuplexShortSide:
+    case Sides::ShortEdge:
         options.append(Option("sides", "two-sided-short-edge"));
         break;
-    case QPrinter::DuplexNone:
+    case Sides::OneSided:
         options.append(Option("sides", "one-sided"));
         break;
-    case QPrinter::DuplexAuto:
-        break; // the printer's own default
+    case Sides::PrintersOwn:
+        break;
     }
-    options.append(Option("print-color-mode", colourMode == QPrinter::GrayScale ? "monochrome" : "color"));
+    options.append(Option("print-color-mode", greyscale ? "monochrome" : "color"));
     options.append(Option("media", mediaName(pageLayout.pageSize())));
     return options;
 }
@@ -160,25 +149,14 @@ void PrintTarget::useSystemPrinter(const PrinterList& system) {
     printerName_ = !system.defaultPrinter.isEmpty() ? system.defaultPrinter : system.printers.value(0);
 }
 
-void PrintTarget::prepareChoice(QPrinter& choice) const {
-    if (!printerName_.isEmpty() && systemProblem_.isEmpty()) {
-        choice.setOutputFormat(QPrinter::NativeFormat);
-        choice.setPrinterName(printerName_);
-        setup().applyTo(choice);
-        return;
-    }
-    // The dialog refuses a folder as its file: the pattern stands for this folder's own names. It also
-    // refuses a file whose folder does not exist yet, as stampe/ before the first job.
+QString PrintTarget::pdfChoiceFile() const {
+    // The dialog refuses a folder as its file: the pattern stands for this folder's own names.
     QDir().mkpath(pdfFolder_);
-    choice.setOutputFormat(QPrinter::PdfFormat);
-    choice.setOutputFileName(QDir(pdfFolder_).filePath(pdfPrefix_ + pdfNamePattern));
+    return QDir(pdfFolder_).filePath(pdfPrefix_ + pdfNamePattern);
 }
 
-void PrintTarget::adopt(const QPrinter& chosen) {
-    if (chosen.outputFormat() != QPrinter::PdfFormat)
-        return usePrinter(chosen.printerName(), PrinterSetup::of(chosen));
+void PrintTarget::usePdfFile(const QString& fileName) {
     useFolder(pdfFolder_);
-    const QString fileName = chosen.outputFileName();
     if (!fileName.isEmpty()) {
         const QFileInfo info(fileName);
         pdfFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();

@@ -9,7 +9,6 @@
 
 #include <QPageLayout>
 #include <QMarginsF>
-#include <QPrinter>
 #include <QSizeF>
 #include <QString>
 #include <QTemporaryDir>
@@ -61,13 +60,13 @@ class PrintTarget {
 
     // The set-up made in the printer-selection dialog, carried into every later job.
     struct PrinterSetup {
+        // In the order of the dialog's duplex modes.
+        enum class Sides { OneSided, PrintersOwn, LongEdge, ShortEdge };
         QPageLayout pageLayout = wholeA4Page();
-        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
-        QPrinter::ColorMode colourMode = QPrinter::Color;
+        Sides sides = Sides::OneSided;
+        bool greyscale = false;
         int copies = 1;
 
-        static PrinterSetup of(const QPrinter& printer);
-        void applyTo(QPrinter& printer) const;
         // The same set-up as the print service takes it with the job.
         JobOptions jobOptions() const;
     };
@@ -76,13 +75,13 @@ class PrintTarget {
     // systemPrinterProblem().
     explicit PrintTarget(const QString& stationFolder);
 
-    // Sets the printer-selection dialog's printer to this target, so that accepting the dialog as it
-    // opens changes nothing: the printer in use with its set-up, or the PDF folder's name pattern.
-    void prepareChoice(QPrinter& choice) const;
-    // Takes over the choice made in the printer-selection dialog: a file name chosen for "print to
-    // file" gives the folder and the head of every job's name (a name ending in the pattern
-    // "NNNNNNNN-TIPO.pdf" gives the head before it).
-    void adopt(const QPrinter& chosen);
+    // The file the printer-selection dialog offers for "print to file": the name pattern in the PDF
+    // folder, which is made if missing (the dialog refuses a file in a folder that does not exist).
+    QString pdfChoiceFile() const;
+    // "Print to file" chosen in the printer-selection dialog: the file name gives the folder and the
+    // head of every job's name (a name ending in the pattern "NNNNNNNN-TIPO.pdf" gives the head
+    // before it); an empty name keeps the folder.
+    void usePdfFile(const QString& fileName);
     // Every later job goes to this printer, set up so.
     void usePrinter(const QString& name, const PrinterSetup& setup);
     // Every later job becomes a PDF file in this folder.
@@ -128,11 +127,12 @@ class PrintTarget {
     QString systemPrinterProblem() const { return systemProblem_; }
     // The printer jobs go to; empty for PDF files or while the system's printer is not known.
     QString printerName() const { return printerName_; }
-    // What a printer's job carries to the print service: the dialog's set-up, else the defaults.
+    // The set-up a printer's job is made with: the dialog's, else the defaults.
+    PrinterSetup setup() const { return chosenSetup_.value_or(PrinterSetup{}); }
+    // What a printer's job carries to the print service.
     JobOptions jobOptions() const { return setup().jobOptions(); }
 
   private:
-    PrinterSetup setup() const { return chosenSetup_.value_or(PrinterSetup{}); }
 
     QString pdfFolder_;
     QString pdfPrefix_;   // "stampa-" for the chosen stampa.pdf; empty when none was chosen

@@ -198,7 +198,7 @@ void CupsPrintingTest::setUpReachesTheJob() {
     Station station = fixture.stationWithMessage(SampleKind::Prociv, Edition::Main, 104);
     const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                          QPageLayout::Millimeter);
-    station.printTarget.usePrinter(queue, {a5, QPrinter::DuplexLongSide, QPrinter::GrayScale, 2});
+    station.printTarget.usePrinter(queue, {a5, PrintTarget::PrinterSetup::Sides::LongEdge, true, 2});
     Dispatcher dispatcher(station, nullptr);
     const Dispatched outcome =
         handedOver(dispatcher.dispatch(Route::Prociv, Handover::Reprint, false, {"3", "0"}));

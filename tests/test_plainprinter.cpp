@@ -3,10 +3,12 @@
 #include "drawing/sheetpage.h"
 #include "fixtures.h"
 #include "printing/plainprinter.h"
+#include "printing/printerchoice.h"
 
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -454,7 +456,7 @@ class TestPlainPrinter : public QObject {
         chosen.setOutputFormat(QPrinter::PdfFormat);
         chosen.setOutputFileName(chosenName.isEmpty() ? chosenFolder
                                                       : QDir(chosenFolder).filePath(chosenName));
-        target->adopt(chosen);
+        adoptChoice(*target, chosen);
         QVERIFY2(target->describe().contains(QDir::toNativeSeparators(chosenFolder)),
                  qPrintable(target->describe()));
         QVERIFY2(target->describe().contains(firstFile.left(firstFile.indexOf(QLatin1String("0000"))) +

@@ -1,5 +1,6 @@
 #include "drawing/printjob.h"
 #include "fixtures.h"
+#include "printing/printerchoice.h"
 #include "printing/printtarget.h"
 
 #include <QDir>
@@ -15,14 +16,17 @@
 using namespace tablino;
 
 Q_DECLARE_METATYPE(tablino::JobOptions)
+Q_DECLARE_METATYPE(tablino::PrintTarget::PrinterSetup::Sides)
 
 namespace {
+
+using Sides = PrintTarget::PrinterSetup::Sides;
 
 // What an operator may choose in the printer dialog besides the printer: not the defaults.
 PrintTarget::PrinterSetup chosenSetup() {
     const QPageLayout a5Landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(10, 12, 14, 16),
                                   QPageLayout::Millimeter);
-    return {a5Landscape, QPrinter::DuplexLongSide, QPrinter::GrayScale, 3};
+    return {a5Landscape, PrintTarget::PrinterSetup::Sides::LongEdge, true, 3};
 }
 
 // The set-up checked on a printer's job: its pages are drawn on the chosen paper at the page
@@ -75,56 +79,55 @@ class TestPrintTarget : public QObject {
     // The set-up as the print service reads it.
     void setUpAsJobOptions_data() {
         QTest::addColumn<int>("copies");
-        QTest::addColumn<int>("duplex");
-        QTest::addColumn<int>("colour");
+        QTest::addColumn<Sides>("sides");
+        QTest::addColumn<bool>("greyscale");
         QTest::addColumn<int>("paper");
         QTest::addColumn<JobOptions>("expected");
         QTest::newRow("the dialog's defaults")
-            << 1 << int(QPrinter::DuplexNone) << int(QPrinter::Color) << int(QPageSize::A4)
+            << 1 << Sides::OneSided << false << int(QPageSize::A4)
             << options({{"copies", "1"},
                         {"sides", "one-sided"},
                         {"print-color-mode", "color"},
                         {"media", "iso_a4_210x297mm"}});
         QTest::newRow("three grey copies on both sides of A5")
-            << 3 << int(QPrinter::DuplexLongSide) << int(QPrinter::GrayScale) << int(QPageSize::A5)
+            << 3 << Sides::LongEdge << true << int(QPageSize::A5)
             << options({{"copies", "3"},
                         {"sides", "two-sided-long-edge"},
                         {"print-color-mode", "monochrome"},
                         {"media", "iso_a5_148x210mm"}});
         QTest::newRow("turned on the short side, letter")
-            << 1 << int(QPrinter::DuplexShortSide) << int(QPrinter::Color) << int(QPageSize::Letter)
+            << 1 << Sides::ShortEdge << false << int(QPageSize::Letter)
             << options({{"copies", "1"},
                         {"sides", "two-sided-short-edge"},
                         {"print-color-mode", "color"},
                         {"media", "na_letter_8.5x11in"}});
         QTest::newRow("the printer's own duplex, a paper without a name")
-            << 2 << int(QPrinter::DuplexAuto) << int(QPrinter::Color) << int(QPageSize::Custom)
+            << 2 << Sides::PrintersOwn << false << int(QPageSize::Custom)
             << options(
                    {{"copies", "2"}, {"print-color-mode", "color"}, {"media", "custom_tablino_100x150mm"}});
     }
     void setUpAsJobOptions() {
         QFETCH(int, copies);
-        QFETCH(int, duplex);
-        QFETCH(int, colour);
+        QFETCH(Sides, sides);
+        QFETCH(bool, greyscale);
         QFETCH(int, paper);
         const QPageSize size = paper == QPageSize::Custom ? QPageSize(QSizeF(100, 150), QPageSize::Millimeter,
                                                                       QString(), QPageSize::ExactMatch)
                                                           : QPageSize(QPageSize::PageSizeId(paper));
-        const PrintTarget::PrinterSetup setup{QPageLayout(size, QPageLayout::Portrait, QMarginsF()),
-                                              QPrinter::DuplexMode(duplex), QPrinter::ColorMode(colour),
-                                              copies};
+        const PrintTarget::PrinterSetup setup{QPageLayout(size, QPageLayout::Portrait, QMarginsF()), sides,
+                                              greyscale, copies};
         QTEST(setup.jobOptions(), "expected");
     }
 
     void setUpIsReadFromTheDialogsPrinter() {
         const PrintTarget::PrinterSetup wanted = chosenSetup();
         QPrinter dialogPrinter;
-        wanted.applyTo(dialogPrinter);
-        const PrintTarget::PrinterSetup read = PrintTarget::PrinterSetup::of(dialogPrinter);
+        applySetup(wanted, dialogPrinter);
+        const PrintTarget::PrinterSetup read = setupOf(dialogPrinter);
         QCOMPARE(read.copies, 3);
         QCOMPARE(read.pageLayout.pageSize().id(), QPageSize::A5);
         QCOMPARE(read.pageLayout.orientation(), QPageLayout::Landscape);
-        QCOMPARE(read.colourMode, QPrinter::GrayScale);
+        QVERIFY(read.greyscale);
     }
 
     // The printer dialog's own hand-over, where the machine has a printer to choose.
@@ -134,13 +137,13 @@ class TestPrintTarget : public QObject {
             QSKIP(
                 "no printer on this machine (no CUPS queue): the set-up is checked through usePrinter only");
         QPrinter chosen(printers.constFirst(), QPrinter::HighResolution);
-        chosenSetup().applyTo(chosen);
-        target_->adopt(chosen);
+        applySetup(chosenSetup(), chosen);
+        adoptChoice(*target_, chosen);
         QCOMPARE(target_->printerName(), printers.constFirst().printerName());
         for (qint32 number : {1, 2}) {
             const Result<PrintJob> job = target_->newJob(number, JobKind::Rally);
             QVERIFY2(job.ok(), qPrintable(job.errorMessage()));
-            compareSetUp(*target_, job.value(), PrintTarget::PrinterSetup::of(chosen));
+            compareSetUp(*target_, job.value(), setupOf(chosen));
         }
     }
 
@@ -150,7 +153,7 @@ class TestPrintTarget : public QObject {
         QPrinter toFile;
         toFile.setOutputFormat(QPrinter::PdfFormat);
         toFile.setOutputFileName(QDir(station_->folder()).filePath(QStringLiteral("scelta/x.pdf")));
-        target_->adopt(toFile);
+        adoptChoice(*target_, toFile);
         const Result<PrintJob> job = target_->newJob(4, JobKind::Plain);
         QVERIFY(job.ok());
         QVERIFY(!job.value().handOver);
@@ -180,12 +183,12 @@ class TestPrintTarget : public QObject {
             QPrinter named;
             named.setOutputFormat(QPrinter::PdfFormat);
             named.setOutputFileName(QDir(pdfFolder).filePath(prefix + QStringLiteral(".pdf")));
-            target_->adopt(named);
+            adoptChoice(*target_, named);
         }
         const QString before = target_->describe();
         QPrinter choice;
-        target_->prepareChoice(choice);
-        target_->adopt(choice);
+        prepareChoice(*target_, choice);
+        adoptChoice(*target_, choice);
         QCOMPARE(target_->describe(), before);
         if (prefix == QLatin1String("*")) {
             QCOMPARE(target_->jobOptions(), chosenSetup().jobOptions());

@@ -9,6 +9,7 @@
 #include "windowlook.h"
 
 #include "engine/station.h"
+#include "printing/printerchoice.h"
 #include "station/reprint.h"
 #include "station/settings.h"
 #include "station/stationfiles.h"
@@ -240,11 +241,11 @@ void MainWindow::openPrinterChoice(const PrinterList& system) {
         station_.printTarget.useSystemPrinter(system);
     if (!printerChoice_)
         printerChoice_ = std::make_unique<QPrinter>();
-    station_.printTarget.prepareChoice(*printerChoice_);
+    prepareChoice(station_.printTarget, *printerChoice_);
     QPrintDialog printDialog(printerChoice_.get(), this);
     if (printDialog.exec() != QDialog::Accepted)
         return;
-    station_.printTarget.adopt(*printerChoice_);
+    adoptChoice(station_.printTarget, *printerChoice_);
     showStatus(QStringLiteral("Stampe da ora in poi: %1").arg(station_.printTarget.describe()));
 }
 

@@ -1,0 +1,11 @@
+# Fails when PROGRAM needs Qt Widgets or Qt PrintSupport (which brings Widgets with it).
+execute_process(COMMAND readelf -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "readelf -d ${PROGRAM} failed: ${failed}")
+endif()
+if(NOT dynamic MATCHES "libQt6Core")
+  message(FATAL_ERROR "readelf -d ${PROGRAM} lists no Qt library: nothing was checked")
+endif()
+if(dynamic MATCHES "libQt6(Widgets|PrintSupport)[^]]*")
+  message(FATAL_ERROR "${PROGRAM} needs ${CMAKE_MATCH_0}")
+endif()
