@@ -3,6 +3,8 @@
 #include "controltable.h"
 #include "eventlist.h"
 #include "helpwindow.h"
+#include "mainwindowcontrols.h"
+#include "reprintprompt.h"
 #include "settingsdialog.h"
 #include "skippedmessagesbar.h"
 #include "stationchoice.h"
@@ -18,9 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,67 +32,6 @@
 namespace tablino {
 
 namespace {
-
-using Controls = MainWindow::Controls;
-
-constexpr ControlEntry<Controls, QLabel> labels[] = {
-    {"recordCountCaption", nullptr, {"Messaggi presenti", 120, 120, 1695, 255}},
-    {"recordCountLabel", &Controls::recordCountLabel, {"-", 2640, 120, 855, 255}},
-    {"newestNumberCaption", nullptr, {"Ultimo numero", 3720, 120, 1335, 255}},
-    {"newestNumberLabel", &Controls::newestNumberLabel, {"-", 5040, 120, 975, 255}},
-    {"examinedNumberCaption", nullptr, {"Ultimo numero esaminato", 120, 480, 2415, 255}},
-    {"examinedNumberLabel", &Controls::examinedNumberLabel, {"-", 2640, 480, 855, 255}},
-    {"examinedSenderCaption", nullptr, {"Da", 3720, 480, 375, 255}},
-    {"examinedSenderLabel", &Controls::examinedSenderLabel, {"-", 4200, 480, 1335, 255}},
-    {"examinedDestinationCaption", nullptr, {"Dest.", 5760, 480, 495, 255}},
-    {"examinedDestinationLabel", &Controls::examinedDestinationLabel, {"-", 6360, 480, 1455, 255}},
-    {"examinedTitleCaption", nullptr, {"Titolo", 2640, 840, 735, 255}},
-    // Ends with the fields above it, inside the window: a longer title is shortened with "…".
-    {"examinedTitleLabel", &Controls::examinedTitleLabel, {"-", 3720, 840, 4095, 255}},
-    {"destinationsCaption",
-     &Controls::destinationsCaption,
-     {"&Destinazioni da stampare", 120, 1200, 2415, 255}},
-    {"printedNumberCaption", nullptr, {"Ultimo messaggio stampato", 120, 1560, 2535, 255}},
-    {"printedNumberLabel", &Controls::printedNumberLabel, {"-", 2640, 1560, 855, 255}},
-    {"printedSenderCaption", nullptr, {"Da", 3720, 1560, 375, 255}},
-    {"printedSenderLabel", &Controls::printedSenderLabel, {"-", 4200, 1560, 1335, 255}},
-    {"printedDestinationCaption", nullptr, {"Dest.", 5760, 1560, 495, 255}},
-    {"printedDestinationLabel", &Controls::printedDestinationLabel, {"-", 6360, 1560, 1455, 255}},
-    {"printedTitleCaption", nullptr, {"Titolo", 120, 1920, 735, 255}},
-    {"printedTitleLabel", &Controls::printedTitleLabel, {"-", 960, 1920, 4815, 255}},
-    {"headerLinesCaption", &Controls::headerLinesCaption, {"Righe i&ntestazione", 120, 2280, 1695, 255}},
-    {"leftMarginCaption", &Controls::leftMarginCaption, {"&Margine sinistro", 3360, 2280, 1455, 255}},
-    // Below the button row: what became of the last message, and every failure.
-    {"statusLine", &Controls::statusLine, {nullptr, 120, 3240, 7695, 255}},
-};
-constexpr ControlEntry<Controls, QLineEdit> fields[] = {
-    {"destinationsEdit", &Controls::destinationsEdit, {nullptr, 2640, 1200, 5175, 285}},
-    {"headerLinesEdit", &Controls::headerLinesEdit, {nullptr, 1920, 2280, 495, 285}},
-    {"leftMarginEdit", &Controls::leftMarginEdit, {nullptr, 4920, 2280, 495, 285}},
-};
-constexpr ControlEntry<Controls, QCheckBox> checkBoxes[] = {
-    {"printOwnCheck", &Controls::printOwnCheck, {"Stampa pr&opri", 6300, 1920, 1515, 255}},
-    {"previewCheck", &Controls::previewCheck, {"Ant&eprima", 6300, 2340, 1275, 255}},
-};
-constexpr ControlEntry<Controls, QPushButton> buttons[] = {
-    {"startPauseButton", &Controls::startPauseButton, {"&Avvia il server", 120, 2760, 1575, 375}},
-    {"settingsButton", &Controls::settingsButton, {"&Impostazioni", 2160, 2760, 1575, 375}},
-    {"reprintButton", &Controls::reprintButton, {"&Ristampa", 4200, 2760, 1575, 375}},
-    {"finishButton", &Controls::finishButton, {"&Fine", 6240, 2760, 1575, 375}},
-    // Under the status line, the desk's own: the event list, the station folder, about and help.
-    {"eventsButton", &Controls::eventsButton, {"E&venti", 120, 3600, 1335, 375}},
-    {"stationFolderButton",
-     &Controls::stationFolderButton,
-     {"Cartella della s&tazione…", 1560, 3600, 2655, 375}},
-    {"aboutButton", &Controls::aboutButton, {"Informa&zioni", 4320, 3600, 1815, 375}},
-    {"helpButton", &Controls::helpButton, {"Ai&uto", 6240, 3600, 1575, 375}},
-};
-
-// The window grows by the status line and the row under it; the skipped-messages bar and the event
-// list, while shown, come below.
-constexpr int windowWidth = 7980;
-constexpr int windowHeight = 4125;
-constexpr int eventListHeight = 2520;
 
 const QString startCaption = QStringLiteral("&Avvia il server");
 const QString pauseCaption = QStringLiteral("&Pausa");
@@ -110,10 +49,7 @@ MainWindow::MainWindow(Station& station, const StartOptions& options, QWidget* p
     , eventList_(new EventList(this)) {
     setWindowIcon(mainWindowIcon());
     paintBackground(this, QColor(lightGrey));
-    createControls(this, controls_, labels);
-    createControls(this, controls_, fields);
-    createControls(this, controls_, checkBoxes);
-    createControls(this, controls_, buttons);
+    createMainWindowControls(this, controls_);
     // Alt and a caption's underlined letter reach its control; no other Alt key types into a field.
     controls_.destinationsCaption->setBuddy(controls_.destinationsEdit);
     controls_.headerLinesCaption->setBuddy(controls_.headerLinesEdit);
@@ -173,7 +109,7 @@ void MainWindow::startUp() {
     controls_.headerLinesEdit->setText(station_.settings.headerLines);
     controls_.leftMarginEdit->setText(station_.settings.leftMargin);
     // However thick the frame, the inside keeps the status line, and the bar under it, in view.
-    placeInTwips(this, 200, 200, windowWidth, insideHeight_);
+    placeInTwips(this, 200, 200, mainWindowWidth, insideHeight_);
 }
 
 void MainWindow::offerSkipped(const QList<SkippedRange>& skipped) {
@@ -189,7 +125,7 @@ void MainWindow::showEvents(bool shown) {
 }
 
 void MainWindow::fitBottom() {
-    int bottom = windowHeight;
+    int bottom = mainWindowHeight;
     if (!skippedBar_->isHidden()) {
         placeChildInTwips(skippedBar_, 120, bottom - 60, 7695, 375);
         bottom += SkippedMessagesBar::heightTwips;
@@ -257,33 +193,14 @@ void MainWindow::reprint() {
     if (!recent)
         showStatus(recent.errorMessage());
     const QList<ReprintChoice> choices = recent.ok() ? recent.value() : QList<ReprintChoice>();
-    const std::optional<QString> answer = askReprintNumber(choices);
+    const std::optional<QString> answer =
+        askReprintNumber(this, choices, controls_.printedNumberLabel->text());
     if (!answer || answer->trimmed().isEmpty())
         return;
     const std::optional<qint32> number = tablino::reprintNumber(*answer, choices);
     if (!number)
         return engine_->failReprint(QStringLiteral("La risposta non è un numero di messaggio intero"));
     engine_->reprint(*number);
-}
-
-std::optional<QString> MainWindow::askReprintNumber(const QList<ReprintChoice>& choices) {
-    QInputDialog prompt(this);
-    prompt.setWindowTitle(QStringLiteral("Ristampa messaggio"));
-    prompt.setLabelText(QStringLiteral("Numero del messaggio da ristampare:"));
-    QStringList labels;
-    for (const ReprintChoice& choice : choices)
-        labels << choice.label;
-    prompt.setComboBoxItems(labels);
-    prompt.setComboBoxEditable(true);
-    if (auto* field = prompt.findChild<QComboBox*>()) {
-        // A typed number stays as typed: completing it to an offered line would reprint another message.
-        field->setCompleter(nullptr);
-        field->setInsertPolicy(QComboBox::NoInsert);
-    }
-    prompt.setTextValue(controls_.printedNumberLabel->text());
-    if (prompt.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return prompt.textValue();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

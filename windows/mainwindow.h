@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dispatcher.h"
+#include "mainwindowcontrols.h"
 
 #include "engine/startoptions.h"
 #include "engine/stationengine.h"
-#include "station/reprint.h"
 
 #include <QPointer>
 #include <QPrinter>
@@ -14,11 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace tablino {
 
@@ -36,37 +31,6 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // The controls its tables build and the window uses again; the captions are found by name.
-    struct Controls {
-        QLabel* recordCountLabel = nullptr;
-        QLabel* newestNumberLabel = nullptr;
-        QLabel* examinedNumberLabel = nullptr;
-        QLabel* examinedSenderLabel = nullptr;
-        QLabel* examinedDestinationLabel = nullptr;
-        QLabel* examinedTitleLabel = nullptr;
-        QLabel* printedNumberLabel = nullptr;
-        QLabel* printedSenderLabel = nullptr;
-        QLabel* printedDestinationLabel = nullptr;
-        QLabel* printedTitleLabel = nullptr;
-        QLabel* statusLine = nullptr;
-        QLabel* destinationsCaption = nullptr;
-        QLabel* headerLinesCaption = nullptr;
-        QLabel* leftMarginCaption = nullptr;
-        QLineEdit* destinationsEdit = nullptr;
-        QLineEdit* headerLinesEdit = nullptr;
-        QLineEdit* leftMarginEdit = nullptr;
-        QCheckBox* printOwnCheck = nullptr;
-        QCheckBox* previewCheck = nullptr;
-        QPushButton* startPauseButton = nullptr;
-        QPushButton* settingsButton = nullptr;
-        QPushButton* reprintButton = nullptr;
-        QPushButton* finishButton = nullptr;
-        QPushButton* eventsButton = nullptr;
-        QPushButton* stationFolderButton = nullptr;
-        QPushButton* aboutButton = nullptr;
-        QPushButton* helpButton = nullptr;
-    };
-
     explicit MainWindow(Station& station, const StartOptions& options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -111,8 +75,6 @@ class MainWindow : public QWidget {
     void fitBottom();
     // Writes the fields into tablino.ini; a failure is said and keeps the window open.
     bool saveSettings();
-    // The number or offered line the operator gave; nullopt when cancelled.
-    std::optional<QString> askReprintNumber(const QList<ReprintChoice>& choices);
     void reportReprintFailure(const QString& reason);
     // Opens the printer-selection dialog only when the print service answers, since the dialog
     // would hang with it.
@@ -120,7 +82,7 @@ class MainWindow : public QWidget {
     void openPrinterChoice(const PrinterList& system);
 
     Station& station_;
-    Controls controls_;
+    MainWindowControls controls_;
     Dispatcher dispatcher_;
     // Deleted first, while the dispatcher it prints through still lives.
     StationEngine* const engine_;
