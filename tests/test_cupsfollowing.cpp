@@ -305,7 +305,7 @@ void CupsFollowingTest::jobsAreFollowedToPaper() {
             [&] {
                 form.jobFollower().check();
                 now += 1000;
-                return logOutcomes(fixture.folder(), number).filter(outcome).size() > 0;
+                return !logOutcomes(fixture.folder(), number).filter(outcome).isEmpty();
             },
             20000);
     };
