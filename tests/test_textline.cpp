@@ -5,8 +5,8 @@
 #include "drawing/printjob.h"
 #include "drawing/textline.h"
 #include "fixtures.h"
+#include "station/nodaria/text1252.h"
 #include "station/stationwriter.h"
-#include "station/text1252.h"
 
 #include <QPainter>
 
