@@ -119,18 +119,19 @@ QString textName(const QString& textPath) {
     return QStringLiteral("Il testo del messaggio %1").arg(textPath);
 }
 
-// What the operator reads after a text's name when it is not opened; a lasting refusal will not heal.
+// What the operator reads after a text's name when it is not opened, and what kind of failure it is.
 struct Refusal {
     const char* words;
-    bool lasting;
+    FailureKind kind;
 };
 constexpr std::array<Named<ReadOpening, Refusal>, 6> refusals{{
-    {ReadOpening::Opened, {"", false}},
-    {ReadOpening::Missing, {" non esiste", false}},
-    {ReadOpening::Unreadable, {" non si può leggere", false}},
-    {ReadOpening::OutsideStation, {" non è un file della stazione", true}},
-    {ReadOpening::OtherNames, {" ha anche un altro nome (collegamento fisico): non lo leggo", true}},
-    {ReadOpening::NotRegular, {" non è un file normale", true}},
+    {ReadOpening::Opened, {"", FailureKind::Unspecified}},
+    {ReadOpening::Missing, {" non esiste", FailureKind::Unspecified}},
+    {ReadOpening::Unreadable, {" non si può leggere", FailureKind::Unspecified}},
+    {ReadOpening::OutsideStation, {" non è un file della stazione", FailureKind::NotStationFile}},
+    {ReadOpening::OtherNames,
+     {" ha anche un altro nome (collegamento fisico): non lo leggo", FailureKind::NotStationFile}},
+    {ReadOpening::NotRegular, {" non è un file normale", FailureKind::NotStationFile}},
 }};
 static_assert(inEnumOrder(refusals));
 
@@ -141,7 +142,7 @@ Status openRegularFile(QFile& file, const QString& path, const QString& name,
     const ReadOpening opening = openForReading(file, path, stationFolder);
     if (opening == ReadOpening::Opened)
         return success();
-    return Failure{name + wordOf(refusals, opening, &Refusal::words), wordsOf(refusals, opening).lasting};
+    return Failure{name + wordOf(refusals, opening, &Refusal::words), wordsOf(refusals, opening).kind};
 }
 
 // The line-end rule within the bounds; `name` introduces the warnings.
