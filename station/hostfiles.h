@@ -56,10 +56,10 @@ enum class ReadOpening {
     NotRegular,     // a folder, FIFO, device, ...
 };
 
-// Opens `path` into `file` for reading, only when it is a regular file. With a station folder, only a
-// file of the station is: a regular file below the folder, on its disk, with no other name (a link
-// within the station is followed). The file opened is judged, not its name.
-ReadOpening openForReading(QFile& file, const QString& path, const QString& stationFolder = QString());
+// Opens `path` into `file` for reading, only when it is a regular file. With a station folder (not
+// empty), only a file of the station is: a regular file below the folder, on its disk, with no other
+// name (a link within the station is followed). The file opened is judged, not its name.
+ReadOpening openForReading(QFile& file, const QString& path, const QString& stationFolder);
 
 // Opens `path` into `file` for appending, made when it is not there, never through a link: only a
 // regular file with no other name is, so an append can never reach a file outside the station.

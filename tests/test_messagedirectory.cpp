@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace tablino;
@@ -318,14 +319,15 @@ class TestMessageDirectory : public QObject {
     }
 
     // The writer tablino-feed uses never writes through a link: a text's name that is a link becomes a
-    // file of its own, and a directory that is a link or has another name is refused; the decoy each
-    // link leads to keeps its bytes.
+    // file of its own, and a directory that is a link, has another name or is a device is refused; the
+    // decoy each link leads to keeps its bytes.
     void writerNeverWritesThroughALink_data() {
         QTest::addColumn<QString>("linked");
         QTest::addColumn<bool>("sent");
         QTest::newRow("text a link out of the station") << "text" << true;
         QTest::newRow("directory a link out of the station") << "directory" << false;
         QTest::newRow("directory another name of a file outside") << "directory hard link" << false;
+        QTest::newRow("directory a device") << "directory device" << false;
     }
     void writerNeverWritesThroughALink() {
         QFETCH(QString, linked);
@@ -339,10 +341,13 @@ class TestMessageDirectory : public QObject {
             QVERIFY(QFile::link(decoyFileOutside(), text));
         else if (linked == QLatin1String("directory"))
             QVERIFY(QFile::link(decoyFileOutside(), directory));
-        else
+        else if (linked == QLatin1String("directory hard link"))
             QCOMPARE(::link(QFile::encodeName(decoyFileOutside()).constData(),
                             QFile::encodeName(directory).constData()),
                      0);
+        // A null device of the test's own (the numbers of /dev/null): what an append gave it would be lost.
+        else if (::mknod(QFile::encodeName(directory).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("a device cannot be made here (it needs root): the directory as a device is not tried");
         OutgoingMessage message{7,
                                 QStringLiteral("ALL"),
                                 QStringLiteral("ITA"),
