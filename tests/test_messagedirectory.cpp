@@ -4,6 +4,7 @@
 #include "station/stationfiles.h"
 #include "station/stationwriter.h"
 #include "station/text1252.h"
+#include "tools/feed/samples.h"
 
 #include <QDir>
 #include <QFileInfo>
