@@ -36,13 +36,13 @@ Status placePdf(const PrintJob& job) {
                          (kept ? syncToDisk(part) : part.flush()) && part.error() == QFileDevice::NoError;
     part.close();
     if (!written || !isWholePdf(part.fileName()))
-        return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile)};
+        return Failure{QStringLiteral("Il file %1 non è stato scritto per intero").arg(job.pdfFile), FailureKind::NotWritten};
     if (!job.reservedFile)
         QFile::remove(job.pdfFile);
     if (!QFile::rename(part.fileName(), job.pdfFile))
-        return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.pdfFile)};
+        return Failure{QStringLiteral("Il file %1 non ha potuto prendere il suo nome").arg(job.pdfFile), FailureKind::NotWritten};
     if (kept && !syncFolderOf(job.pdfFile))
-        return Failure{QStringLiteral("Il nome del file %1 non è stato scritto sul disco").arg(job.pdfFile)};
+        return Failure{QStringLiteral("Il nome del file %1 non è stato scritto sul disco").arg(job.pdfFile), FailureKind::NotWritten};
     return success();
 }
 

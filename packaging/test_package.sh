@@ -189,6 +189,38 @@ for line in 'ExecStart=/usr/bin/tablino --senza-finestra --stazione ${STAZIONE}'
     'After=cups.service' 'User=%i' 'WantedBy=multi-user.target'; do
     grep -qxF -e "$line" "$unit" || fail "tablino@.service non ha la riga $line"
 done
+# systemd reads the unit as it would once installed: an instance of the template, in the package's tree
+# (ExecStart's program is looked for there, the Documentation page among the package's own), without a
+# manager running. Only the unit's own findings count: the targets it is ordered against belong to
+# systemd's package, not to this tree. Verifying stamps /run/systemd/systemd-units-load, by which
+# systemctl tells that unit files changed since the manager last loaded them; so it runs in a mount
+# namespace of its own over an empty /run, and the machine's stays as it was.
+if ! command -v systemd-analyze >/dev/null; then
+    missing+=("systemd-analyze (systemd): l'unità non è verificata")
+elif ! command -v unshare >/dev/null; then
+    missing+=("unshare (util-linux): l'unità non è verificata, per non toccare /run della macchina")
+else
+    private_run=()
+    for namespace in "unshare --mount --propagation private" "unshare --user --map-root-user --mount"; do
+        read -ra command <<<"$namespace"
+        if "${command[@]}" sh -c 'mount -t tmpfs tmpfs /run' 2>/dev/null; then
+            private_run=("${command[@]}")
+            break
+        fi
+    done
+    man_check=--man=yes
+    if ! command -v man >/dev/null; then
+        man_check=--man=no
+        missing+=("man (man-db): la pagina che l'unità nomina in Documentation non è cercata")
+    fi
+    if [ ${#private_run[@]} -eq 0 ]; then
+        missing+=("uno spazio dei mount proprio (unshare): l'unità non è verificata, per non toccare /run della macchina")
+    elif ! verified=$(MANPATH=$share/man "${private_run[@]}" sh -c 'mount -t tmpfs tmpfs /run && exec "$@"' sh \
+        systemd-analyze verify --root="$root" "$man_check" --recursive-errors=no tablino@stazione.service 2>&1) ||
+        [ -n "$verified" ]; then
+        fail "systemd-analyze verify rifiuta tablino@.service: $verified"
+    fi
+fi
 
 if command -v groff >/dev/null && command -v preconv >/dev/null; then
     for page in tablino tablino-render tablino-feed; do

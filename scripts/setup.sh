@@ -10,8 +10,8 @@ packages=(
     clang-tidy clang-format
     # benchmarks (cmake -DTABLINO_BENCHMARKS=ON, bench/run.sh) and the peers they are timed against
     libbenchmark-dev enscript ghostscript paps
-    # the Debian package and its checks
-    dpkg-dev file desktop-file-utils appstream-util appstream groff-base
+    # the Debian package and its checks (systemd for systemd-analyze, which needs no running manager)
+    dpkg-dev file desktop-file-utils appstream-util appstream groff-base systemd man-db
     # window tests on a real desktop
     xvfb openbox x11-utils imagemagick
     # the spooler and the CUPS scheduler its tests start; a real laser printer's driver with hardware

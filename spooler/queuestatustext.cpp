@@ -68,6 +68,8 @@ constexpr StatusText statusTexts[] = {
     {IPP_STATUS_ERROR_NOT_FOUND, "%1 non esiste"},
     {IPP_STATUS_ERROR_GONE, "%1 non esiste più"},
     {IPP_STATUS_ERROR_REQUEST_ENTITY, "richiesta troppo grande"},
+    // libcups's status for HTTP 413: a document bigger than the scheduler's LimitRequestBody.
+    {IPP_STATUS_ERROR_REQUEST_VALUE, "richiesta troppo grande"},
     {IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, documentFormatRefused},
     {IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES, "opzioni di stampa non supportate"},
     {IPP_STATUS_ERROR_CONFLICTING, "opzioni di stampa in conflitto tra loro"},

@@ -5,8 +5,9 @@
 #include <chrono>
 #include <memory>
 
-typedef struct _http_s http_t;
-typedef struct _ipp_s ipp_t;
+// libcups's own names, declared here so that this header's users need not include CUPS.
+typedef struct _http_s http_t; // NOLINT(bugprone-reserved-identifier)
+typedef struct _ipp_s ipp_t;   // NOLINT(bugprone-reserved-identifier)
 
 namespace tablino {
 

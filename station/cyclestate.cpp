@@ -147,7 +147,8 @@ std::optional<FollowedJob> decodeFollowed(const QList<QByteArray>& words) {
 }
 
 Failure damaged(const QString& why) {
-    return Failure{QStringLiteral("Il file di stato %1 è danneggiato (%2)").arg(stateFileName, why)};
+    return Failure{QStringLiteral("Il file di stato %1 è danneggiato (%2)").arg(stateFileName, why),
+                   FailureKind::Damaged};
 }
 
 std::optional<SkippedRange> decodeSkipped(const QList<QByteArray>& words) {

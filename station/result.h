@@ -7,11 +7,22 @@
 
 namespace tablino {
 
+// What went wrong, where callers and tests tell failures apart; the message says it to the operator.
+enum class FailureKind {
+    Unspecified,
+    Missing,        // a file that is not there
+    Damaged,        // a file that is not in its format
+    NotWritten,     // a write that did not reach the disk whole
+    NotStationFile, // a link, a device or a file of another folder where a station file should be
+    InUse,          // the station is another run's
+};
+
 // A failure carries the Italian text the operator reads in the status line or a message box.
 struct Failure {
     QString message;
+    FailureKind kind = FailureKind::Unspecified;
     // The same input will fail the same way again: trying it again is pointless.
-    bool lasting = false;
+    bool lasting() const { return kind == FailureKind::NotStationFile; }
 };
 
 // Value or failure; logic returns these, only windows show them.

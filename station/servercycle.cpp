@@ -309,7 +309,7 @@ std::optional<QString> ServerCycle::refusedText(const QString& stationFolder, co
                                                 qint32 number) {
     // A text that is not a file of the station will not become one: refused at once, never retried.
     const Status usable = checkMessageText(stationFolder, textFile, messageTextPath(number));
-    if (usable || !usable.failure().lasting)
+    if (usable || !usable.failure().lasting())
         return std::nullopt;
     return QStringLiteral("Messaggio %1 non stampato: ").arg(number) +
            withShownTextPaths(usable.errorMessage());

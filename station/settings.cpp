@@ -140,7 +140,8 @@ QStringList linesFromDialog(const Settings& justLoaded, const QString& callsign,
 Result<Settings> loadSettings(const QString& stationFolder) {
     QFile file(settingsPath(stationFolder));
     if (!QFileInfo(file.fileName()).isFile())
-        return Failure{QStringLiteral("Il file delle impostazioni %1 non esiste").arg(fileName)};
+        return Failure{QStringLiteral("Il file delle impostazioni %1 non esiste").arg(fileName),
+                       FailureKind::Missing};
     if (!file.open(QIODevice::ReadOnly))
         return Failure{QStringLiteral("Il file delle impostazioni %1 non si può leggere").arg(fileName)};
     // Six short values: whatever lies beyond the first few KiB is no part of them.
@@ -150,7 +151,8 @@ Result<Settings> loadSettings(const QString& stationFolder) {
     file.close();
     const std::optional<Settings> settings = parseSettings(bytes);
     if (!settings)
-        return Failure{QStringLiteral("Il file delle impostazioni %1 ha meno di sei valori").arg(fileName)};
+        return Failure{QStringLiteral("Il file delle impostazioni %1 ha meno di sei valori").arg(fileName),
+                       FailureKind::Damaged};
     return *settings;
 }
 

@@ -168,10 +168,10 @@ Status checkStationFile(int handle, const struct stat& status, const QString& st
     const QByteArray folder = QFile::encodeName(stationFolder);
     if (::stat(folder.constData(), &root) != 0 || root.st_dev != status.st_dev ||
         !liesInside(openedFilePath(handle), stationFolder))
-        return Failure{name + QStringLiteral(" non è un file della stazione"), true};
+        return Failure{name + QStringLiteral(" non è un file della stazione"), FailureKind::NotStationFile};
     if (S_ISREG(status.st_mode) && status.st_nlink > 1)
         return Failure{name + QStringLiteral(" ha anche un altro nome (collegamento fisico): non lo leggo"),
-                       true};
+                       FailureKind::NotStationFile};
     return success();
 }
 
@@ -190,7 +190,7 @@ Status openRegularFile(QFile& file, const QString& path, const QString& name,
     else if (!stationFolder.isEmpty())
         usable = checkStationFile(handle, status, stationFolder, name);
     if (usable && !S_ISREG(status.st_mode))
-        usable = Failure{name + QStringLiteral(" non è un file normale"), true};
+        usable = Failure{name + QStringLiteral(" non è un file normale"), FailureKind::NotStationFile};
     if (usable && !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         usable = Failure{name + QStringLiteral(" non si può leggere")};
     if (!usable)

@@ -15,7 +15,8 @@ namespace {
 Failure alreadyRunning(const QString& stationFolder) {
     return Failure{QStringLiteral("TABLINO è già in funzione nella cartella %1: una seconda copia "
                                   "stamperebbe ogni messaggio due volte.")
-                       .arg(QDir::toNativeSeparators(stationFolder))};
+                       .arg(QDir::toNativeSeparators(stationFolder)),
+                   FailureKind::InUse};
 }
 
 } // namespace
@@ -66,7 +67,8 @@ Result<std::shared_ptr<StationLock>> lockStation(const QString& stationFolder) {
         return alreadyRunning(stationFolder);
     return Failure{QStringLiteral("Non si può creare il file di blocco %1 nella cartella %2: senza di esso "
                                   "una seconda copia di TABLINO potrebbe stampare gli stessi messaggi.")
-                       .arg(stationLockName, QDir::toNativeSeparators(stationFolder))};
+                       .arg(stationLockName, QDir::toNativeSeparators(stationFolder)),
+                   FailureKind::NotWritten};
 }
 
 } // namespace tablino

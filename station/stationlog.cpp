@@ -37,7 +37,8 @@ QString quoted(const QString& field) {
 
 Failure notWritten(const QString& why) {
     return Failure{
-        QStringLiteral("Registro %1 non scritto: %2").arg(QDir::toNativeSeparators(stationLogPath), why)};
+        QStringLiteral("Registro %1 non scritto: %2").arg(QDir::toNativeSeparators(stationLogPath), why),
+        FailureKind::NotWritten};
 }
 
 } // namespace

@@ -80,7 +80,8 @@ Status appendRecord(const QString& stationFolder, const DirectoryRecord& record)
             ::close(fd);
         return Failure{QStringLiteral("La directory dei messaggi %1 non si può scrivere (dev'essere un file "
                                       "normale della stazione, non un collegamento)")
-                           .arg(directoryPath)};
+                           .arg(directoryPath),
+                       FailureKind::NotStationFile};
     }
     if (file.write(encodeRecord(record)) != recordLength || !file.flush())
         return Failure{QStringLiteral("La directory dei messaggi %1 non si può scrivere").arg(directoryPath)};

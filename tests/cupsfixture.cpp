@@ -72,8 +72,9 @@ int boundSocket(quint16* port) {
 
 } // namespace
 
-PrivateScheduler::PrivateScheduler(Access access) {
-    whyNot_ = start(access);
+PrivateScheduler::PrivateScheduler(Access access)
+    : access_(access) {
+    whyNot_ = start(0);
     // A run that must reach the scheduler (the arm64 one under qemu) fails here instead of skipping.
     if (!whyNot_.isEmpty() && qEnvironmentVariableIntValue("TABLINO_REQUIRE_SCHEDULER") == 1)
         QTest::qFail(
@@ -82,13 +83,13 @@ PrivateScheduler::PrivateScheduler(Access access) {
             __FILE__, __LINE__);
 }
 
-QString PrivateScheduler::start(Access access) {
+QString PrivateScheduler::start(qint64 largestRequest) {
     const QString cupsd = findProgram(QStringLiteral("cupsd"));
     if (cupsd.isEmpty() || findProgram(QStringLiteral("lpadmin")).isEmpty())
         return QStringLiteral("cupsd or lpadmin is not installed (Debian packages cups, cups-client)");
     if (server().toLocal8Bit().size() >= int(sizeof(sockaddr_un::sun_path)))
         return QStringLiteral("the socket path %1 is too long for a Unix socket (TMPDIR)").arg(server());
-    if (!folder_.isValid() || !writeConfiguration(access))
+    if (!folder_.isValid() || !writeConfiguration(largestRequest))
         return QStringLiteral("cannot write a scheduler configuration in %1").arg(folder_.path());
     daemon_.setProgram(cupsd);
     daemon_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("etc/cupsd.conf")),
@@ -106,6 +107,10 @@ QString PrivateScheduler::start(Access access) {
 }
 
 PrivateScheduler::~PrivateScheduler() {
+    stop();
+}
+
+void PrivateScheduler::stop() {
     if (daemon_.state() == QProcess::NotRunning)
         return;
     thaw();
@@ -120,7 +125,7 @@ QString PrivateScheduler::server() const {
     return path(QStringLiteral("cups.sock"));
 }
 
-bool PrivateScheduler::writeConfiguration(Access access) {
+bool PrivateScheduler::writeConfiguration(qint64 largestRequest) {
     // Filters run as lp when the scheduler runs as root: they must reach the spool.
     QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -163,13 +168,16 @@ bool PrivateScheduler::writeConfiguration(Access access) {
                              QByteArray(ownGroup ? ownGroup->gr_name : "root") + "\n";
     // No authentication anywhere, the socket is reachable by this test only; a refusing scheduler
     // wants a user that does not exist.
-    const QByteArray refusals = access == Access::Refused ? QByteArray("  <Limit ") + refusedOperations +
-                                                                ">\n    AuthType Basic\n    Require user "
-                                                                "tablino-nessuno\n  </Limit>\n"
-                                                          : QByteArray();
+    const QByteArray refusals = access_ == Access::Refused ? QByteArray("  <Limit ") + refusedOperations +
+                                                                 ">\n    AuthType Basic\n    Require user "
+                                                                 "tablino-nessuno\n  </Limit>\n"
+                                                           : QByteArray();
+    const QByteArray limit =
+        largestRequest > 0 ? "LimitRequestBody " + QByteArray::number(largestRequest) + "\n" : QByteArray();
     const QByteArray daemon = "Listen " + server().toLocal8Bit() +
                               "\n"
-                              "LogLevel warn\n"
+                              "LogLevel warn\n" +
+                              limit +
                               "PreserveJobFiles Yes\n"
                               "Browsing No\n"
                               "WebInterface No\n"
@@ -265,6 +273,15 @@ bool PrivateScheduler::setStateReasons(const QString& queue, const QStringList& 
     ippDelete(response);
     httpClose(http);
     return done;
+}
+
+bool PrivateScheduler::limitRequests(qint64 largestRequest) {
+    // A restart, not a reload on SIGHUP: cupsd may still answer the old way for a while after the
+    // signal, and nothing outside tells when the reload is done.
+    stop();
+    whyNot_ = start(largestRequest);
+    lastError_ = whyNot_;
+    return started();
 }
 
 void PrivateScheduler::freeze() {

@@ -50,6 +50,10 @@ class PrivateScheduler {
     QStringList jobDocuments() const;
     // Sets printer-state-reasons as a printer's backend reports them ("media-empty-error"); none clears them.
     bool setStateReasons(const QString& queue, const QStringList& reasons);
+    // From now on a request carries `largestRequest` bytes at most (LimitRequestBody), 0 for any: a job
+    // is still created, and a bigger document for it refused with 413. The scheduler restarts with it
+    // and keeps its queues and jobs.
+    bool limitRequests(qint64 largestRequest);
     // The scheduler stops answering without closing its socket, as a hung cupsd does; thaw() resumes it.
     void freeze();
     void thaw();
@@ -57,10 +61,12 @@ class PrivateScheduler {
   private:
     QString path(const QString& name) const { return folder_.filePath(name); }
     // Starts cupsd; why it cannot, or empty.
-    QString start(Access access);
-    bool writeConfiguration(Access access);
+    QString start(qint64 largestRequest);
+    void stop();
+    bool writeConfiguration(qint64 largestRequest);
     bool waitUntilAnswering();
 
+    const Access access_;
     QTemporaryDir folder_;
     QProcess daemon_;
     QString whyNot_;

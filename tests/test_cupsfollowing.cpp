@@ -4,6 +4,7 @@
 #include "printing/jobfollower.h"
 #include "printingfixture.h"
 #include "spooler/jobstatus.h"
+#include "spooler/queuehealth.h"
 #include "spooler/spoolerworker.h"
 #include "station/cyclestate.h"
 #include "station/retrylist.h"
@@ -45,8 +46,9 @@ constexpr qint64 longestAllowedStallMs = 100;
 #endif
 
 // How the scheduler fails the printing for a while: stopped before the window looks for the printer,
-// or once it has found it, or taking every document and answering only after the deadline.
-enum class HangsFrom { StartUp, FirstJob, DocumentAnswer };
+// or once it has found it, or taking every document and answering only after the deadline, or
+// creating every job and refusing its document, bigger than it takes, until its limit is raised.
+enum class SchedulerFault { FrozenAtStartUp, FrozenAtFirstJob, DocumentAnswerHeld, DocumentTooBig };
 
 enum class Unanswering { Frozen, Silent, Trickling };
 
@@ -56,7 +58,7 @@ enum class JobFate { PausedThenReleased, CancelledAtPrinter, PrinterUnreachable 
 
 } // namespace
 
-Q_DECLARE_METATYPE(HangsFrom)
+Q_DECLARE_METATYPE(SchedulerFault)
 Q_DECLARE_METATYPE(Unanswering)
 Q_DECLARE_METATYPE(JobFate)
 
@@ -116,10 +118,11 @@ void CupsFollowingTest::cleanupTestCase() {
 }
 
 void CupsFollowingTest::printerFaultHeals_data() {
-    QTest::addColumn<HangsFrom>("hangsFrom");
-    QTest::newRow("printer failing at start") << HangsFrom::StartUp;
-    QTest::newRow("printer failing mid-job") << HangsFrom::FirstJob;
-    QTest::newRow("answer to the document held back") << HangsFrom::DocumentAnswer;
+    QTest::addColumn<SchedulerFault>("fault");
+    QTest::newRow("printer failing at start") << SchedulerFault::FrozenAtStartUp;
+    QTest::newRow("printer failing mid-job") << SchedulerFault::FrozenAtFirstJob;
+    QTest::newRow("answer to the document held back") << SchedulerFault::DocumentAnswerHeld;
+    QTest::newRow("documents refused as too big") << SchedulerFault::DocumentTooBig;
 }
 
 // Whatever the scheduler did to the first jobs, each message comes out of the queue exactly once once
@@ -127,23 +130,34 @@ void CupsFollowingTest::printerFaultHeals_data() {
 void CupsFollowingTest::printerFaultHeals() {
     REQUIRE_SCHEDULER();
     REQUIRE_PDF_TEXT();
-    QFETCH(HangsFrom, hangsFrom);
+    QFETCH(SchedulerFault, fault);
     std::optional<HoldingProxy> proxy;
-    if (hangsFrom == HangsFrom::DocumentAnswer) {
+    if (fault == SchedulerFault::DocumentAnswerHeld) {
         proxy.emplace(scheduler->server(), std::chrono::seconds(5));
         QVERIFY(proxy->listening());
     }
-    client = std::make_unique<CupsClientScope>(proxy ? proxy->server() : scheduler->server());
+    // A scheduler of the row's own, since its limit is raised by a restart; Create-Job's few hundred
+    // bytes pass its limit, a page's document does not.
+    std::optional<PrivateScheduler> limited;
+    if (fault == SchedulerFault::DocumentTooBig) {
+        limited.emplace();
+        QVERIFY2(limited->started(), qPrintable(limited->whyNot()));
+        QVERIFY2(limited->addRawQueue(queue, devices.filePath(QStringLiteral("limitata"))),
+                 qPrintable(limited->lastError()));
+        QVERIFY2(limited->limitRequests(4096), qPrintable(limited->lastError()));
+    }
+    PrivateScheduler& printing = limited ? *limited : *scheduler;
+    client = std::make_unique<CupsClientScope>(proxy ? proxy->server() : printing.server());
     PrintingFixture fixture;
     fixture.appendToDirectory({});
-    const QStringList before = scheduler->jobDocuments();
-    if (hangsFrom == HangsFrom::StartUp)
+    const QStringList before = printing.jobDocuments();
+    if (fault == SchedulerFault::FrozenAtStartUp)
         scheduler->freeze();
     Station station(Edition::Main, fixture.folder());
     MainWindow form(station);
     qint64 now = 0;
     form.useClock([&now] { return now; });
-    if (hangsFrom == HangsFrom::FirstJob) {
+    if (fault == SchedulerFault::FrozenAtFirstJob) {
         QCOMPARE(station.printTarget.describe(), QStringLiteral("stampante Tablino"));
         scheduler->freeze();
     }
@@ -164,7 +178,24 @@ void CupsFollowingTest::printerFaultHeals() {
                  qPrintable(statusText(form)));
     }
     scheduler->thaw();
-    if (hangsFrom == HangsFrom::StartUp) {
+    if (fault == SchedulerFault::DocumentTooBig) {
+        // Refused, not uncertain: each message waits to be sent again, nobody asks about its job, and
+        // the job created for it is cancelled, so nothing of it waits in the queue to print later.
+        QVERIFY2(
+            statusText(form).startsWith(QStringLiteral("Messaggio %1 non stampato: il servizio di stampa "
+                                                       "CUPS ha rifiutato la stampa: richiesta troppo grande")
+                                            .arg(numbers.last())),
+            qPrintable(statusText(form)));
+        QCOMPARE(form.cycle().retries().entries().size(), numbers.size());
+        for (const RetryEntry& entry : form.cycle().retries().entries())
+            QCOMPARE(int(entry.reason), int(RetryReason::JobFailed));
+        QVERIFY(form.jobFollower().jobs().isEmpty());
+        const QueueHealth health = askQueueHealth(queue, JobsCounted::Everyone);
+        QVERIFY2(health.failure.isEmpty(), qPrintable(health.failure));
+        QCOMPARE(health.pendingJobs, 0);
+        QVERIFY2(limited->limitRequests(0), qPrintable(limited->lastError()));
+    }
+    if (fault == SchedulerFault::FrozenAtStartUp) {
         // The question asked while it was stopped ends by its deadline; the next tick asks again.
         QTest::qWait(3500);
         QVERIFY(runCycleToEnd(form));
@@ -179,7 +210,7 @@ void CupsFollowingTest::printerFaultHeals() {
         QVERIFY(tickAndFollow(form, now));
     for (const qint32 number : numbers)
         QCOMPARE(printedLines(fixture.folder(), number), 1);
-    const QStringList documents = newDocuments(*scheduler, before);
+    const QStringList documents = newDocuments(printing, before);
     QCOMPARE(copiesOf(documents, QStringLiteral("MODULO MESSAGGIO")), 2);
     QCOMPARE(copiesOf(documents, QStringLiteral("Cronometristi")), 1);
     QVERIFY(form.cycle().retries().entries().isEmpty());

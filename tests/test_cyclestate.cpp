@@ -190,8 +190,8 @@ class TestCycleState : public QObject {
         QFETCH(QByteArray, bytes);
         const Result<CycleState> parsed = parseState(bytes);
         QVERIFY(!parsed);
-        QVERIFY(
-            parsed.errorMessage().startsWith(QStringLiteral("Il file di stato tablino.stato è danneggiato")));
+        QCOMPARE(parsed.failure().kind, FailureKind::Damaged);
+        QVERIFY(parsed.errorMessage().contains(stateFileName));
     }
 
     void savedStateLoadsBack() {

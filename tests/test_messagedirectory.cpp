@@ -357,8 +357,7 @@ class TestMessageDirectory : public QObject {
             QCOMPARE(readMessageLines(station.folder(), messageTextPath(7)).value().lines,
                      QStringList{"Riga 1"});
         } else {
-            QVERIFY2(result.errorMessage().contains(QStringLiteral("non un collegamento")),
-                     qPrintable(result.errorMessage()));
+            QCOMPARE(result.failure().kind, FailureKind::NotStationFile);
         }
         QVERIFY(decoyIntact());
     }

@@ -370,9 +370,8 @@ class TestPlainPrinter : public QObject {
             }
             const Result<Printed> printed = printPlain(*target, station->folder(), current, layout("3", "0"));
             QVERIFY(!printed.ok());
-            QVERIFY2(printed.errorMessage().startsWith(QStringLiteral("Il file ") + pdfFolder() +
-                                                       QStringLiteral("/00000123-TESTO.pdf non è stato "
-                                                                      "scritto per intero")),
+            QCOMPARE(printed.failure().kind, FailureKind::NotWritten);
+            QVERIFY2(printed.errorMessage().contains(pdfFolder() + QStringLiteral("/00000123-TESTO.pdf")),
                      qPrintable(printed.errorMessage()));
             QCOMPARE(QDir(pdfFolder()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList());
         }

@@ -183,6 +183,7 @@ class TestSettings : public QObject {
         StationFixture station;
         Result<Settings> missing = loadSettings(station.folder());
         QVERIFY(!missing.ok());
+        QCOMPARE(missing.failure().kind, FailureKind::Missing);
         QVERIFY(missing.errorMessage().contains(QStringLiteral("tablino.ini")));
         QVERIFY(!QFile::exists(iniPath(station)));
         station.writeFile(QStringLiteral("tablino.ini"), "IK1ABC\r\n");

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -33,9 +34,17 @@ const QString spareQueue = QStringLiteral("Riserva");
 
 enum class Failing { Silent, Trickling, Frozen, Absent, Refusing };
 
+// Where the scheduler refuses a hand-over: at Create-Job (the queue refuses jobs or is no more), or
+// once the job is created, at its document, too big for it.
+enum class Refusal { JobRefused, DocumentRefused };
+
+// The most a request may carry on a scheduler that refuses big documents.
+constexpr qint64 smallestLimit = 4096;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failing)
+Q_DECLARE_METATYPE(Refusal)
 
 // Against a CUPS scheduler of the test's own, and against schedulers that never answer.
 class SpoolerTest : public QObject {
@@ -339,23 +348,50 @@ void SpoolerTest::errorResponseIsNoAnswer() {
 }
 
 void SpoolerTest::refusedHandOver_data() {
+    QTest::addColumn<Refusal>("refusal");
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("failure");
     const QString refused = QStringLiteral("il servizio di stampa CUPS ha rifiutato la stampa: ");
     QTest::newRow("queue refusing jobs")
-        << queue << refused + QStringLiteral("la coda «Tablino» non accetta stampe");
-    QTest::newRow("queue that is no more")
-        << QStringLiteral("Sparita") << refused + QStringLiteral("la coda «Sparita» non esiste");
+        << Refusal::JobRefused << queue << refused + QStringLiteral("la coda «Tablino» non accetta stampe");
+    QTest::newRow("queue that is no more") << Refusal::JobRefused << QStringLiteral("Sparita")
+                                           << refused + QStringLiteral("la coda «Sparita» non esiste");
+    QTest::newRow("document bigger than the scheduler takes")
+        << Refusal::DocumentRefused << queue << refused + QStringLiteral("richiesta troppo grande");
 }
 
-// A job the scheduler refuses fails with its reason in Italian, not in the scheduler's English.
+// A job the scheduler refuses fails with its reason in Italian, not in the scheduler's English, and
+// leaves nothing to print: a job created whose document was refused is cancelled, so that the message
+// sent again later prints once.
 void SpoolerTest::refusedHandOver() {
     REQUIRE_SCHEDULER();
+    QFETCH(Refusal, refusal);
     QFETCH(QString, printer);
-    QVERIFY2(scheduler->run(QStringLiteral("cupsreject"), {queue}), qPrintable(scheduler->lastError()));
-    const Submission sent = submitPdf(printer, pdfPage(), QStringLiteral("TABLINO 00000009-PROCIV"), {});
+    const bool created = refusal == Refusal::DocumentRefused;
+    std::optional<PrivateScheduler> limited;
+    std::optional<CupsClientScope> askingThere;
+    if (created) {
+        // Create-Job's few hundred bytes pass, the page's document does not.
+        limited.emplace();
+        QVERIFY2(limited->started(), qPrintable(limited->whyNot()));
+        QVERIFY2(limited->addQueue(queue), qPrintable(limited->lastError()));
+        QVERIFY2(limited->limitRequests(smallestLimit), qPrintable(limited->lastError()));
+        askingThere.emplace(limited->server());
+        QVERIFY(QFileInfo(pdfPage()).size() > smallestLimit);
+    } else {
+        QVERIFY2(scheduler->run(QStringLiteral("cupsreject"), {queue}), qPrintable(scheduler->lastError()));
+    }
+    const QString title = QStringLiteral("TABLINO 00000009-PROCIV");
+    const Submission sent = submitPdf(printer, pdfPage(), title, {});
     QCOMPARE(int(sent.end), int(HandOverEnd::Failed));
     QTEST(sent.failure, "failure");
+    QCOMPARE(sent.jobId > 0, created);
+    // Asked by its id where the scheduler gave one, else by its name.
+    const JobStatus job = askJob({queue, sent.jobId, title, sent.startedAt});
+    QVERIFY2(job.failure.isEmpty(), qPrintable(job.failure));
+    QCOMPARE(job.found, created);
+    if (created)
+        QCOMPARE(int(job.state), int(JobState::Cancelled));
 }
 
 QString SpoolerTest::pdfPage() {

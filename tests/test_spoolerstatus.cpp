@@ -208,6 +208,9 @@ void SpoolerStatusTest::ippStatus_data() {
                                      << QStringLiteral("PDF")
                                      << QStringLiteral("Unsupported document-format \"application/pdf\".")
                                      << QStringLiteral("formato del documento non accettato");
+    QTest::newRow("document too big")
+        << int(IPP_STATUS_ERROR_REQUEST_VALUE) << QStringLiteral("PDF")
+        << QStringLiteral("Request Entity Too Large") << QStringLiteral("richiesta troppo grande");
     QTest::newRow("options refused") << int(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES) << QStringLiteral("PDF")
                                      << QStringLiteral("Bad sides value \"x\".")
                                      << QStringLiteral("opzioni di stampa non supportate");

@@ -20,8 +20,7 @@ class TestStationLock : public QObject {
         QVERIFY(first.ok());
         const Result<std::shared_ptr<StationLock>> second = lockStation(station.folder());
         QVERIFY(!second);
-        QVERIFY(
-            second.errorMessage().startsWith(QStringLiteral("TABLINO è già in funzione nella cartella ")));
+        QCOMPARE(second.failure().kind, FailureKind::InUse);
         QVERIFY(second.errorMessage().contains(QDir::toNativeSeparators(station.folder())));
     }
 
@@ -64,8 +63,7 @@ class TestStationLock : public QObject {
         QVERIFY(QFile::remove(QDir(station.folder()).filePath(stationLockName)));
         const Result<std::shared_ptr<StationLock>> second = lockStation(station.folder());
         QVERIFY(!second);
-        QVERIFY(
-            second.errorMessage().startsWith(QStringLiteral("TABLINO è già in funzione nella cartella ")));
+        QCOMPARE(second.failure().kind, FailureKind::InUse);
         // The next look makes it again, and only then.
         QVERIFY(first.value()->remakeFileIfGone());
         QVERIFY(QFileInfo::exists(QDir(station.folder()).filePath(stationLockName)));
@@ -91,8 +89,8 @@ class TestStationLock : public QObject {
         const QString missing = QDir(station.folder()).filePath(QStringLiteral("non-esiste"));
         const Result<std::shared_ptr<StationLock>> lock = lockStation(missing);
         QVERIFY(!lock);
-        QVERIFY(lock.errorMessage().startsWith(
-            QStringLiteral("Non si può creare il file di blocco tablino.lock")));
+        QCOMPARE(lock.failure().kind, FailureKind::NotWritten);
+        QVERIFY(lock.errorMessage().contains(stationLockName));
     }
 };
 

@@ -107,7 +107,8 @@ class TestStationLog : public QObject {
             station.writeFile(blocking, "x");
         const Status logged = appendToLog(station.folder(), entryWithTitle(QStringLiteral("uno")));
         QVERIFY(!logged);
-        QVERIFY(logged.errorMessage().startsWith(QStringLiteral("Registro stampe/registro.csv non scritto")));
+        QCOMPARE(logged.failure().kind, FailureKind::NotWritten);
+        QVERIFY(logged.errorMessage().contains(QStringLiteral("registro.csv")));
     }
 };
 

@@ -258,7 +258,7 @@ QByteArray drawing(const QByteArray& pdf, const StreamPlace& place) {
 }
 
 // A page's drawing without its spans' operators.
-QByteArray withoutSpans(QByteArray drawing) {
+QByteArray withoutSpans(const QByteArray& drawing) {
     static const QRegularExpression span(QStringLiteral("/Span <<[^\\n]*>> BDC\\n|EMC\\n"));
     return QString::fromLatin1(drawing).remove(span).toLatin1();
 }
@@ -530,6 +530,8 @@ class TestTextLine : public QObject {
         QFETCH(QList<QList<qsizetype>>, runs);
         QFETCH(int, unmatchedPage);
         NotedPdf written = notedPdf(drawnOtherwise);
+        QCOMPARE(written.pages.size(), 2);
+        QCOMPARE(written.pages[0].size(), 3);
         QCOMPARE(written.pages[0][0].runGlyphs, (QList<qsizetype>{2, 11}));
         for (qsizetype line = 0; notedPage >= 0 && line < runs.size(); ++line)
             written.pages[notedPage][line].runGlyphs = runs[line];
@@ -579,6 +581,12 @@ class TestTextLine : public QObject {
                     QByteArray("\nendstream\nendobj\n").leftJustified(first.size - half, ' '));
         cut.replace(lengthAt, digits.size(), QByteArray::number(half).rightJustified(digits.size(), '0'));
         QTest::newRow("a page's drawing cut short") << cut;
+        // Its length object says 20 bytes more than its stream holds, to past its endstream.
+        QByteArray overlong = pdf;
+        const QByteArray longer = QByteArray::number(digits.toLongLong() + 20);
+        QCOMPARE(longer.size(), digits.size());
+        overlong.replace(lengthAt, digits.size(), longer);
+        QTest::newRow("a page's drawing shorter than its length") << overlong;
         const qsizetype mark = pdf.lastIndexOf("startxref\n");
         QTest::newRow("no table where startxref says") << pdf.left(mark) + "startxref\n9\n%%EOF\n";
         // The first page's drawing one byte from where its entry says.
