@@ -2,7 +2,7 @@
 // 300-dpi PNG, as tablino-render writes them, and a 3,000-line listing into a PDF.
 
 #include "drawing/pagerender.h"
-#include "station/text1252.h"
+#include "station/nodaria/text1252.h"
 #include "tools/feed/samples.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "pdflinespans.h"
 #include "pdfspacenames.h"
 
-#include "station/durablewrite.h"
+#include "station/hostfiles.h"
 
 #include <QPageLayout>
 #include <QPageSize>

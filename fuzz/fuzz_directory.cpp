@@ -3,7 +3,7 @@
 
 #include "fuzzing.h"
 
-#include "station/directoryrecord.h"
+#include "station/nodaria/directoryrecord.h"
 #include "station/servercycle.h"
 
 #include <cstdint>

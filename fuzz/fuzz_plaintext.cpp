@@ -3,8 +3,8 @@
 #include "fuzzing.h"
 
 #include "drawing/plainlisting.h"
+#include "station/nodaria/text1252.h"
 #include "station/stationfiles.h"
-#include "station/text1252.h"
 
 #include <QImage>
 #include <QPainter>

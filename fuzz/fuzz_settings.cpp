@@ -1,7 +1,7 @@
 // tablino.ini: reading any bytes, and writing any six values so that they read back unchanged.
 
-#include "station/settings.h"
-#include "station/text1252.h"
+#include "station/nodaria/settingsformat.h"
+#include "station/nodaria/text1252.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directoryrecord.h"
+#include "nodaria/directoryrecord.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "cyclestate.h"
 
-#include "durablewrite.h"
+#include "hostfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directoryrecord.h"
+#include "nodaria/directoryrecord.h"
 #include "route.h"
 
 #include <QString>

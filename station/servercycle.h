@@ -2,8 +2,8 @@
 
 #include "currentmessage.h"
 #include "cyclestate.h"
-#include "directoryrecord.h"
 #include "edition.h"
+#include "nodaria/directoryrecord.h"
 #include "result.h"
 #include "retrylist.h"
 #include "route.h"

@@ -1,7 +1,9 @@
 #include "stationfiles.h"
 
-#include "directoryrecord.h"
-#include "text1252.h"
+#include "enumwords.h"
+#include "hostfiles.h"
+#include "nodaria/directoryrecord.h"
+#include "nodaria/text1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +13,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <cstring>
 #include <ctime>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tablino {
 
@@ -50,36 +46,14 @@ QStringList otherLikelySpellings(const QString& name) {
 
 // A folder's names by their ASCII lower case, as read at one moment, with what the folder was then.
 struct FolderListing {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
+    FolderStamp stamp;
     QHash<QByteArray, QByteArray> byLowerCase;
 };
 
-bool sameFolder(const FolderListing& listing, const struct stat& now) {
-    return listing.device == now.st_dev && listing.inode == now.st_ino &&
-           listing.modified.tv_sec == now.st_mtim.tv_sec && listing.modified.tv_nsec == now.st_mtim.tv_nsec;
-}
-
-// The folder's names in the disk's own order, until `visit(name)` says it has what it wants; false when the
-// folder cannot be read. With the system's own calls: for a full mail folder QDirIterator's per-entry
-// objects cost twice the reading itself.
-template <typename Visit> bool readEntries(const QByteArray& folder, const Visit& visit) {
-    DIR* entries = ::opendir(folder.constData());
-    if (!entries)
-        return false;
-    while (const dirent* entry = ::readdir(entries)) {
-        if (!visit(entry->d_name))
-            break;
-    }
-    ::closedir(entries);
-    return true;
-}
-
 // NODARIA's names are ASCII, so ASCII letter case is the case.
-std::optional<FolderListing> readListing(const QByteArray& folder, const struct stat& before) {
-    FolderListing listing{before.st_dev, before.st_ino, before.st_mtim, {}};
-    const bool read = readEntries(folder, [&listing](const char* name) {
+std::optional<FolderListing> readListing(const QString& folder, const FolderStamp& before) {
+    FolderListing listing{before, {}};
+    const bool read = forEachNameIn(folder, [&listing](const char* name) {
         listing.byLowerCase.insert(QByteArray(name).toLower(), QByteArray(name));
         return true;
     });
@@ -87,10 +61,10 @@ std::optional<FolderListing> readListing(const QByteArray& folder, const struct 
 }
 
 // The folder read up to the first entry that matches.
-std::optional<QString> scannedEntry(const QByteArray& folder, const QByteArray& wanted) {
+std::optional<QString> scannedEntry(const QString& folder, const QByteArray& wanted) {
     std::optional<QString> found;
-    readEntries(folder, [&](const char* name) {
-        if (::strcasecmp(name, wanted.constData()) == 0)
+    forEachNameIn(folder, [&](const char* name) {
+        if (qstricmp(name, wanted.constData()) == 0)
             found = QFile::decodeName(name);
         return !found;
     });
@@ -106,17 +80,17 @@ std::optional<QString> listedEntry(const QString& folder, const QString& name) {
     static QHash<QByteArray, FolderListing> listings;
     const QByteArray path = QFile::encodeName(folder);
     const QByteArray spelled = QFile::encodeName(name);
-    struct stat now {};
-    if (::stat(path.constData(), &now) != 0)
+    const std::optional<FolderStamp> now = folderStamp(folder);
+    if (!now)
         return std::nullopt;
     const QMutexLocker locked(&guard);
     auto kept = listings.find(path);
-    if (kept == listings.end() || !sameFolder(*kept, now)) {
+    if (kept == listings.end() || kept->stamp != *now) {
         if (kept != listings.end())
             listings.erase(kept);
-        if (now.st_mtim.tv_sec + 2 >= ::time(nullptr))
-            return scannedEntry(path, spelled);
-        std::optional<FolderListing> read = readListing(path, now);
+        if (now->modifiedSeconds + 2 >= ::time(nullptr))
+            return scannedEntry(folder, spelled);
+        std::optional<FolderListing> read = readListing(folder, *now);
         if (!read)
             return std::nullopt;
         if (listings.size() >= 16)
@@ -145,57 +119,30 @@ QString textName(const QString& textPath) {
     return QStringLiteral("Il testo del messaggio %1").arg(textPath);
 }
 
-// Where the file open on `handle` really is; empty when the system cannot say.
-QString openedFilePath(int handle) {
-    return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(handle)).symLinkTarget();
-}
+// What the operator reads after a text's name when it is not opened, and what kind of failure it is.
+struct Refusal {
+    const char* words;
+    FailureKind kind;
+};
+constexpr std::array<Named<ReadOpening, Refusal>, 6> refusals{{
+    {ReadOpening::Opened, {"", FailureKind::Unspecified}},
+    {ReadOpening::Missing, {" non esiste", FailureKind::Unspecified}},
+    {ReadOpening::Unreadable, {" non si può leggere", FailureKind::Unspecified}},
+    {ReadOpening::OutsideStation, {" non è un file della stazione", FailureKind::NotStationFile}},
+    {ReadOpening::OtherNames,
+     {" ha anche un altro nome (collegamento fisico): non lo leggo", FailureKind::NotStationFile}},
+    {ReadOpening::NotRegular, {" non è un file normale", FailureKind::NotStationFile}},
+}};
+static_assert(inEnumOrder(refusals));
 
-bool liesInside(const QString& realPath, const QString& folder) {
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    if (realPath.isEmpty() || root.isEmpty())
-        return false;
-    const QString relative = QDir(root).relativeFilePath(realPath);
-    return relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../")) &&
-           !QDir::isAbsolutePath(relative);
-}
-
-// A text is judged by the file opened, not by its name, so a name swapped for a link between a look
-// and the open cannot lead outside the station. A link within the station is followed; a file that
-// has other names (a hard link) may be any file of the disk, and is refused.
-Status checkStationFile(int handle, const struct stat& status, const QString& stationFolder,
-                        const QString& name) {
-    struct stat root {};
-    const QByteArray folder = QFile::encodeName(stationFolder);
-    if (::stat(folder.constData(), &root) != 0 || root.st_dev != status.st_dev ||
-        !liesInside(openedFilePath(handle), stationFolder))
-        return Failure{name + QStringLiteral(" non è un file della stazione"), FailureKind::NotStationFile};
-    if (S_ISREG(status.st_mode) && status.st_nlink > 1)
-        return Failure{name + QStringLiteral(" ha anche un altro nome (collegamento fisico): non lo leggo"),
-                       FailureKind::NotStationFile};
-    return success();
-}
-
-// Opened without waiting, and checked once open, so that a FIFO or device put in a text's place can
-// neither hang the tick nor be read. With a station folder, only a file of the station is.
+// Only a regular file is read, so that a FIFO or device put in a text's place can neither hang the
+// tick nor be read; with a station folder, only a file of the station.
 Status openRegularFile(QFile& file, const QString& path, const QString& name,
                        const QString& stationFolder = QString()) {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return Failure{
-            name + (errno == ENOENT ? QStringLiteral(" non esiste") : QStringLiteral(" non si può leggere"))};
-    struct stat status {};
-    Status usable = success();
-    if (::fstat(handle, &status) != 0)
-        usable = Failure{name + QStringLiteral(" non si può leggere")};
-    else if (!stationFolder.isEmpty())
-        usable = checkStationFile(handle, status, stationFolder, name);
-    if (usable && !S_ISREG(status.st_mode))
-        usable = Failure{name + QStringLiteral(" non è un file normale"), FailureKind::NotStationFile};
-    if (usable && !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        usable = Failure{name + QStringLiteral(" non si può leggere")};
-    if (!usable)
-        ::close(handle);
-    return usable;
+    const ReadOpening opening = openForReading(file, path, stationFolder);
+    if (opening == ReadOpening::Opened)
+        return success();
+    return Failure{name + wordOf(refusals, opening, &Refusal::words), wordsOf(refusals, opening).kind};
 }
 
 // The line-end rule within the bounds; `name` introduces the warnings.

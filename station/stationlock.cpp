@@ -1,12 +1,10 @@
 #include "stationlock.h"
 
+#include "hostfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace tablino {
 
@@ -21,13 +19,12 @@ Failure alreadyRunning(const QString& stationFolder) {
 
 } // namespace
 
-StationLock::StationLock(std::unique_ptr<QLockFile> file, int folderDescriptor)
+StationLock::StationLock(std::unique_ptr<QLockFile> file, std::unique_ptr<FolderLock> folder)
     : file_(std::move(file))
-    , folderDescriptor_(folderDescriptor) {}
+    , folder_(std::move(folder)) {}
 
-StationLock::~StationLock() {
-    ::close(folderDescriptor_); // ends the folder's lock
-}
+// Here, where FolderLock is known.
+StationLock::~StationLock() = default;
 
 bool StationLock::remakeFileIfGone() {
     qint64 pid = 0;
@@ -47,23 +44,18 @@ bool StationLock::remakeFileIfGone() {
 
 Result<std::shared_ptr<StationLock>> lockStation(const QString& stationFolder) {
     // The folder's own lock holds whatever becomes of tablino.lock: deleted, the file alone would let
-    // a second copy start. The kernel ends it with the process, as a power cut does.
-    const int folder =
-        ::open(QFile::encodeName(stationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        ::close(folder);
+    // a second copy start.
+    auto folder = std::make_unique<FolderLock>(stationFolder);
+    if (folder->state() == FolderLock::State::HeldByAnother)
         return alreadyRunning(stationFolder);
-    }
+    const bool folderHeld = folder->state() == FolderLock::State::Held;
     const QString path = QDir(stationFolder).filePath(stationLockName);
     auto lock = std::make_unique<QLockFile>(path);
     // Stale only when its process is gone, however long a station has been running.
     lock->setStaleLockTime(0);
-    if (folder >= 0 && lock->tryLock(0))
-        return std::make_shared<StationLock>(std::move(lock), folder);
-    const bool held = folder >= 0 && lock->error() == QLockFile::LockFailedError;
-    if (folder >= 0)
-        ::close(folder);
-    if (held)
+    if (folderHeld && lock->tryLock(0))
+        return std::make_shared<StationLock>(std::move(lock), std::move(folder));
+    if (folderHeld && lock->error() == QLockFile::LockFailedError)
         return alreadyRunning(stationFolder);
     return Failure{QStringLiteral("Non si può creare il file di blocco %1 nella cartella %2: senza di esso "
                                   "una seconda copia di TABLINO potrebbe stampare gli stessi messaggi.")

@@ -9,6 +9,8 @@
 
 namespace tablino {
 
+class FolderLock;
+
 // The lock file a running TABLINO holds in its station folder.
 inline const QString stationLockName = QStringLiteral("tablino.lock");
 
@@ -16,7 +18,7 @@ inline const QString stationLockName = QStringLiteral("tablino.lock");
 // a lock on the folder itself, which no one can delete or replace while TABLINO runs.
 class StationLock {
   public:
-    StationLock(std::unique_ptr<QLockFile> file, int folderDescriptor);
+    StationLock(std::unique_ptr<QLockFile> file, std::unique_ptr<FolderLock> folder);
     ~StationLock();
     StationLock(const StationLock&) = delete;
     StationLock& operator=(const StationLock&) = delete;
@@ -27,7 +29,7 @@ class StationLock {
 
   private:
     std::unique_ptr<QLockFile> file_;
-    int folderDescriptor_;
+    std::unique_ptr<FolderLock> folder_;
 };
 
 // Takes the station folder for this process, so that no second TABLINO prints the same messages

@@ -1,6 +1,6 @@
 #include "stationlog.h"
 
-#include "durablewrite.h"
+#include "hostfiles.h"
 #include "messagedirectory.h"
 
 #include <QDir>

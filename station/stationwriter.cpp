@@ -1,16 +1,13 @@
 #include "stationwriter.h"
 
+#include "hostfiles.h"
+#include "nodaria/text1252.h"
 #include "stationfiles.h"
-#include "text1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tablino {
 
@@ -25,19 +22,6 @@ bool makeParentFolder(const QString& filePath) {
 // by the rename, so its other names keep what they held.
 bool freeTheName(const QString& path) {
     return !QFileInfo(path).isSymLink() || QFile::remove(path);
-}
-
-// NODARIA's directory is appended to in place: only a plain file with no other name is, so an append
-// can never reach a file outside the station.
-int openDirectoryForAppend(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -72,17 +56,14 @@ Status writeMessageText(const QString& stationFolder, qint32 number, const QStri
 }
 
 Status appendRecord(const QString& stationFolder, const DirectoryRecord& record) {
+    // NODARIA's directory is appended to in place, never through a link.
     const QString path = stationFilePath(stationFolder, directoryPath);
-    const int fd = makeParentFolder(path) ? openDirectoryForAppend(path) : -1;
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!makeParentFolder(path) || !openForAppend(file, path))
         return Failure{QStringLiteral("La directory dei messaggi %1 non si può scrivere (dev'essere un file "
                                       "normale della stazione, non un collegamento)")
                            .arg(directoryPath),
                        FailureKind::NotStationFile};
-    }
     if (file.write(encodeRecord(record)) != recordLength || !file.flush())
         return Failure{QStringLiteral("La directory dei messaggi %1 non si può scrivere").arg(directoryPath)};
     return success();

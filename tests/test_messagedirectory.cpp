@@ -1,9 +1,9 @@
 #include "fixtures.h"
 #include "station/messagedirectory.h"
+#include "station/nodaria/text1252.h"
 #include "station/settings.h"
 #include "station/stationfiles.h"
 #include "station/stationwriter.h"
-#include "station/text1252.h"
 #include "tools/feed/samples.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "fixtures.h"
 
+#include "station/nodaria/text1252.h"
 #include "station/rallydata.h"
-#include "station/text1252.h"
 
 #include <QtTest>
 

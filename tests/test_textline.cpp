@@ -6,8 +6,8 @@
 #include "drawing/textline.h"
 #include "fixtures.h"
 #include "pagefixtures.h"
+#include "station/nodaria/text1252.h"
 #include "station/stationwriter.h"
-#include "station/text1252.h"
 #include "tools/feed/samples.h"
 
 #include <QPainter>

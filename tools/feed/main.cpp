@@ -3,10 +3,10 @@
 #include "samples.h"
 
 #include "station/commandline.h"
-#include "station/directoryrecord.h"
+#include "station/nodaria/directoryrecord.h"
+#include "station/nodaria/text1252.h"
 #include "station/qtitaliantexts.h"
 #include "station/stationfiles.h"
-#include "station/text1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
