@@ -21,9 +21,4 @@ QString queueReasonText(const QueueHealth& health);
 // A job's state reasons the operator can read: the known ones in Italian, the rest as CUPS names them.
 QString jobReasonsText(const QStringList& reasons);
 
-// Why the scheduler said no, or why a request got no answer, from its IPP status (an ipp_status_t):
-// in Italian where the status says it plainly, naming `queue` where the request was about one (empty
-// when it named none); otherwise `schedulerText`, the scheduler's or libcups's own words for it.
-QString ippStatusText(int status, const QString& queue, const QString& schedulerText);
-
 } // namespace tablino

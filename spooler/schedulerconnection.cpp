@@ -1,6 +1,6 @@
 #include "schedulerconnection.h"
 
-#include "queuestatustext.h"
+#include "ippstatustext.h"
 
 #include <QLocale>
 

@@ -1,12 +1,10 @@
 #include "fixtures.h"
 
-#include "station/stationfiles.h"
 #include "station/stationlog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -56,24 +54,6 @@ void StationFixture::writeFile(const QString& relativePath, const QByteArray& by
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(relativePath));
-}
-
-Station PrintingFixture::printingStation(Edition edition) const {
-    Station station(edition, folder());
-    station.printTarget.useFolder(pdfFolder());
-    return station;
-}
-
-Station PrintingFixture::stationWithMessage(SampleKind kind, Edition edition, qint32 number) {
-    OutgoingMessage message = sampleMessage(kind);
-    message.number = number;
-    append(message);
-    Station station = printingStation(edition);
-    station.current.number = number;
-    station.current.title = message.title;
-    station.current.destination = message.destination;
-    setMessageText(station.current, folder(), number);
-    return station;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes) {
@@ -191,70 +171,6 @@ QString pdfText(const QString& path, const QStringList& options) {
     pdftotext.start(QStringLiteral("pdftotext"), options + QStringList{path, QStringLiteral("-")});
     pdftotext.waitForFinished();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
-void requireFonts() {
-    QStringList missing;
-    for (const char* family : {"Liberation Sans", "Liberation Mono"}) {
-        if (!QFontDatabase::hasFamily(QLatin1String(family)))
-            missing << QLatin1String(family);
-    }
-    if (!missing.isEmpty())
-        QFAIL(qPrintable(
-            missing.join(QStringLiteral(", ")) +
-            QStringLiteral(" missing: text geometry is measured in these faces; install fonts-liberation")));
-}
-
-bool isInk(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
-
-namespace {
-
-// Scan lines of 32-bit pixels as QImage::pixel() gives them.
-QImage argb(const QImage& image) {
-    const bool asPixels = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
-    return asPixels ? image : image.convertToFormat(QImage::Format_ARGB32);
-}
-
-} // namespace
-
-QRect pixelBounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted) {
-    const QImage pixels = argb(image);
-    QRect found;
-    const QRect area = region.intersected(pixels.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (wanted(line[x]))
-                found |= QRect(x, y, 1, 1);
-        }
-    }
-    return found;
-}
-
-QRect inkBounds(const QImage& image, const QRect& region) {
-    return pixelBounds(image, region, isInk);
-}
-
-int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted) {
-    const QImage pixels = argb(image);
-    int found = 0;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
-            found += wanted(line[x]) ? 1 : 0;
-    }
-    return found;
-}
-
-int inkPixels(const QImage& image) {
-    return countPixels(image, isInk);
-}
-
-void closeAllWindows() {
-    QApplication::closeAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QByteArray logText(const QString& stationFolder) {

@@ -1,21 +1,17 @@
 #pragma once
 
+// What the suites on a station folder share: the folder written as NODARIA writes it, limits on
+// the files a test writes, and what a run leaves behind (PDF files, their text, the log). Qt Core only.
+
 #include "station/messagedirectory.h"
 #include "station/stationwriter.h"
-#include "tools/feed/samples.h"
-#include "engine/station.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <QtTest>
-
-#include <functional>
 
 namespace tablino {
 
@@ -37,21 +33,6 @@ class StationFixture {
 
   private:
     QTemporaryDir dir_;
-};
-
-// A station folder and, apart from it, the folder that receives the printed PDF pages.
-class PrintingFixture : public StationFixture {
-  public:
-    QString pdfFolder() const { return pdfs_.path(); }
-    QString pdfPath(const QString& name) const { return pdfs_.filePath(name); }
-
-    // A station of `edition` on this folder that prints into the PDF folder.
-    Station printingStation(Edition edition) const;
-    // Such a station whose current message is a `kind` sample appended as `number`.
-    Station stationWithMessage(SampleKind kind, Edition edition, qint32 number);
-
-  private:
-    QTemporaryDir pdfs_;
 };
 
 // While it lives, every file this process writes stops growing at `bytes` (writes beyond fail as on a
@@ -105,33 +86,6 @@ bool canReadPdfText();
     } while (false)
 // The text of a PDF as pdftotext reads it back, with pdftotext's `options` ("-layout", "-bbox").
 QString pdfText(const QString& path, const QStringList& options = {});
-
-// The sheets and listings are laid out in the Windows faces; their metric twins (Liberation Sans for
-// Microsoft Sans Serif, Liberation Mono for Courier New) give the same text geometry, any other face
-// does not. Fails the test, saying what to install, where they are missing: call it from
-// initTestCase(), so a suite that measures text stops there with that one message.
-void requireFonts();
-
-// Dark enough to be ink on paper.
-bool isInk(QRgb pixel);
-// Bounding box of the pixels inside `region` that `wanted` picks (empty when there are none).
-QRect pixelBounds(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& wanted);
-QRect inkBounds(const QImage& image, const QRect& region);
-int countPixels(const QImage& image, const std::function<bool(QRgb)>& wanted);
-int inkPixels(const QImage& image);
-
-// The shown top-level windows of type Window.
-template <typename Window> QList<Window*> visibleWindows() {
-    QList<Window*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            windows << window;
-    }
-    return windows;
-}
-
-// Closes and deletes every window a test left open.
-void closeAllWindows();
 
 // The station log as written, its lines split into their fields (RFC 4180 quoting), and the outcomes
 // it gives message `number`, oldest first.

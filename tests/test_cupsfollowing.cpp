@@ -2,6 +2,7 @@
 #include "cupsstation.h"
 #include "fixtures.h"
 #include "printing/jobfollower.h"
+#include "printingfixture.h"
 #include "spooler/jobstatus.h"
 #include "spooler/queuehealth.h"
 #include "spooler/spoolerworker.h"

@@ -1,6 +1,7 @@
 #include "cupsfixture.h"
 #include "cupsstation.h"
 #include "fixtures.h"
+#include "printingfixture.h"
 #include "spooler/jobstatus.h"
 #include "station/cyclestate.h"
 #include "station/reprint.h"

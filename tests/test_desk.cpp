@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "printingfixture.h"
 #include "station/commandline.h"
 #include "station/stationlock.h"
 #include "uitesting.h"

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "printingfixture.h"
 #include "station/reprint.h"
 #include "uitesting.h"
 #include "windows/dispatcher.h"

@@ -3,6 +3,7 @@
 // printed twice and, once the fault heals, that the messages still print.
 
 #include "fixtures.h"
+#include "printingfixture.h"
 #include "station/messagedirectory.h"
 #include "station/retrylist.h"
 #include "station/stationlock.h"

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "printingfixture.h"
 #include "station/cyclestate.h"
 #include "station/qtitaliantexts.h"
 #include "station/stationlock.h"

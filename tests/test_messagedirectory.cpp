@@ -4,6 +4,7 @@
 #include "station/settings.h"
 #include "station/stationfiles.h"
 #include "station/stationwriter.h"
+#include "tools/feed/samples.h"
 
 #include <QDir>
 #include <QFileInfo>

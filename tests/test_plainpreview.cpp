@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "pagefixtures.h"
 #include "station/messagedirectory.h"
 #include "uitesting.h"
 #include "windows/plainpreviewdialog.h"

@@ -2,6 +2,7 @@
 #include "drawing/plainlisting.h"
 #include "drawing/sheetpage.h"
 #include "fixtures.h"
+#include "pagefixtures.h"
 #include "printing/plainprinter.h"
 #include "printing/printerchoice.h"
 

@@ -3,8 +3,9 @@
 #include "drawing/procivform.h"
 #include "drawing/sheetkind.h"
 #include "drawing/sheetpage.h"
-#include "fixtures.h"
+#include "pagefixtures.h"
 #include "station/stationwriter.h"
+#include "tools/feed/samples.h"
 
 #include <QDir>
 #include <QFile>

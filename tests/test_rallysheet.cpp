@@ -1,8 +1,9 @@
 #include "drawing/previewimage.h"
 #include "drawing/rallysheet.h"
 #include "drawing/sheetpage.h"
-#include "fixtures.h"
+#include "pagefixtures.h"
 #include "station/stationwriter.h"
+#include "tools/feed/samples.h"
 
 #include <QtMath>
 #include <QtTest>

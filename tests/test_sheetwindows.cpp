@@ -1,4 +1,6 @@
 #include "fixtures.h"
+#include "pagefixtures.h"
+#include "printingfixture.h"
 #include "station/messagedirectory.h"
 #include "uitesting.h"
 #include "windows/sheetpreviewwindow.h"

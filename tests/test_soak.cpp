@@ -2,7 +2,7 @@
 // bursts, records written in two parts, late and missing texts, purges and packed rewrites, a
 // directory gone or empty for a tick, duplicate numbers, hostile fields, and a PDF folder that
 // fails for a while. What was printed is checked against what the feed wrote.
-#include "fixtures.h"
+#include "printingfixture.h"
 #include "station/stationwriter.h"
 #include "uitesting.h"
 #include "windows/mainwindow.h"

@@ -1,4 +1,5 @@
 #include "spooler/jobprogress.h"
+#include "spooler/ippstatustext.h"
 #include "spooler/queuestatustext.h"
 #include "spooler/queuewatch.h"
 

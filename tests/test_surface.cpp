@@ -1,7 +1,7 @@
 #include "drawing/drawingsurface.h"
 #include "drawing/previewimage.h"
 #include "drawing/sheetpage.h"
-#include "fixtures.h"
+#include "pagefixtures.h"
 
 #include <QPainter>
 #include <QtTest>

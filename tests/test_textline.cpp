@@ -5,8 +5,10 @@
 #include "drawing/printjob.h"
 #include "drawing/textline.h"
 #include "fixtures.h"
+#include "pagefixtures.h"
 #include "station/nodaria/text1252.h"
 #include "station/stationwriter.h"
+#include "tools/feed/samples.h"
 
 #include <QPainter>
 

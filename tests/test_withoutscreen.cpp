@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "station/cyclestate.h"
 #include "station/stationlock.h"
+#include "tools/feed/samples.h"
 
 #include <QDir>
 #include <QFile>

@@ -109,6 +109,22 @@ template <typename Dialog> class WhenModal : public ModalAnswer {
     std::function<void(Dialog*)> answer_;
 };
 
+// The shown top-level windows of type Window.
+template <typename Window> QList<Window*> visibleWindows() {
+    QList<Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            windows << window;
+    }
+    return windows;
+}
+
+// Closes and deletes every window a test left open.
+inline void closeAllWindows() {
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A window's control by its object name; nullptr where the window has none of that name and type.
 template <typename Control> Control* control(const QObject& window, const char* objectName) {
     return window.findChild<Control*>(QLatin1String(objectName));

@@ -1,4 +1,5 @@
-#include "fixtures.h"
+#include "printingfixture.h"
+#include "uitesting.h"
 #include "windows/mainwindow.h"
 #include "windows/plainpreviewdialog.h"
 #include "windows/plainprintnotice.h"
