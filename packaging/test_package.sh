@@ -213,9 +213,15 @@ else
         man_check=--man=no
         missing+=("man (man-db): la pagina che l'unità nomina in Documentation non è cercata")
     fi
-    if [ ${#private_run[@]} -eq 0 ]; then
+    # Where no systemd runs (a container, a chroot, which may make no namespace of its own), its /run
+    # has no manager to mislead: verify runs as it is.
+    over_empty_run=(sh -c 'mount -t tmpfs tmpfs /run && exec "$@"' sh)
+    if [ ${#private_run[@]} -eq 0 ] && [ ! -d /run/systemd/system ]; then
+        over_empty_run=()
+    fi
+    if [ ${#private_run[@]} -eq 0 ] && [ ${#over_empty_run[@]} -gt 0 ]; then
         missing+=("uno spazio dei mount proprio (unshare): l'unità non è verificata, per non toccare /run della macchina")
-    elif ! verified=$(MANPATH=$share/man "${private_run[@]}" sh -c 'mount -t tmpfs tmpfs /run && exec "$@"' sh \
+    elif ! verified=$(MANPATH=$share/man "${private_run[@]}" "${over_empty_run[@]}" \
         systemd-analyze verify --root="$root" "$man_check" --recursive-errors=no tablino@stazione.service 2>&1) ||
         [ -n "$verified" ]; then
         fail "systemd-analyze verify rifiuta tablino@.service: $verified"

@@ -160,10 +160,11 @@ class TestWithoutScreen : public QObject {
         };
         // The first state file is written once the directory has been read: what comes next is new.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(station).filePath(stateFileName)), 10000);
-        QVERIFY2(
+        // Its line may still be on its way through the pipe.
+        QTRY_VERIFY2_WITH_TIMEOUT(
             said(
                 QStringLiteral("TABLINO senza schermo nella cartella %1, stampe su %2").arg(station, goesTo)),
-            qPrintable(err));
+            qPrintable(err), 10000);
         QList<qint32> numbers;
         for (const Arrival& arrival : arrivals) {
             numbers << send(station, arrival);
