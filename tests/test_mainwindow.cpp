@@ -810,10 +810,7 @@ class TestMainWindow : public QObject {
         QList<qint32> printedBeforeTheCut;
         for (int count = 0; count < 2; ++count) {
             const qint32 number = fixture_->append(QStringLiteral("ALL"));
-            QFile left(fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0'))));
-            QVERIFY(left.open(QIODevice::ReadWrite) && left.write("%PDF-1.4\n%%EOF\n") > 0 && left.flush() &&
-                    left.setFileTime(QDateTime::currentDateTime().addSecs(-5),
-                                     QFileDevice::FileModificationTime));
+            QVERIFY(leavePdf(number, "%PDF-1.4\n%%EOF\n", 5));
             printedBeforeTheCut << number;
         }
         const QStringList printedBefore{QStringLiteral("già stampato prima dell'interruzione")};
@@ -893,14 +890,7 @@ class TestMainWindow : public QObject {
         QFETCH(bool, older);
         QVERIFY(keptAfterOneMessage(QDateTime::currentMSecsSinceEpoch()));
         const qint32 number = fixture_->append(QStringLiteral("ALL"));
-        QFile left(fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0'))));
-        QVERIFY(left.open(QIODevice::WriteOnly) && left.write(leftBytes) == leftBytes.size());
-        left.close();
-        if (older)
-            QVERIFY(left.open(QIODevice::ReadWrite) &&
-                    left.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                     QFileDevice::FileModificationTime));
-        left.close();
+        QVERIFY(leavePdf(number, leftBytes, older ? 3600 : 0));
         MainWindow& form = open({true, false});
         control<QLineEdit>(form, "destinationsEdit")->setText(QStringLiteral("ALL"));
         for (int tick = 0; tick < 2; ++tick)
@@ -1117,6 +1107,15 @@ class TestMainWindow : public QObject {
         state.lastNumber = 1;
         state.keptAtMs = keptAtMs;
         return saveState(fixture_->folder(), state).ok();
+    }
+
+    // The plain listing's PDF of message `number` as a cut run left it: `bytes`, written `secondsAgo`.
+    bool leavePdf(qint32 number, const QByteArray& bytes, int secondsAgo) {
+        QFile left(fixture_->pdfPath(QStringLiteral("%1-TESTO.pdf").arg(number, 8, 10, QLatin1Char('0'))));
+        // Flushed before its time is set, or the write would stamp it again.
+        return left.open(QIODevice::WriteOnly) && left.write(bytes) == bytes.size() && left.flush() &&
+               (secondsAgo == 0 || left.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                                    QFileDevice::FileModificationTime));
     }
 
     MainWindow& open(const StartOptions& options = {}) {

@@ -80,6 +80,32 @@ QRect inkBox(const QImage& page) {
     return ink;
 }
 
+// A station whose jobs go to the LaserJet queue, through an engine without a window; `settings`, when
+// given, is its tablino.ini. start() runs the engine until the queue has said its margins.
+struct OnTheLaser {
+    static Station laserStation(StationFixture& station, const QByteArray& settings) {
+        if (!settings.isEmpty())
+            station.writeFile(QStringLiteral("tablino.ini"), settings);
+        station.append(QStringLiteral("ALL"));
+        Station shared(Edition::Main, station.folder());
+        shared.printTarget.usePrinter(QStringLiteral("Laser"), {});
+        return shared;
+    }
+    explicit OnTheLaser(const QByteArray& settings = {})
+        : shared(laserStation(station, settings))
+        , dispatch(shared)
+        , engine(shared, dispatch, StartOptions{}) {}
+    bool start() {
+        engine.start();
+        return QTest::qWaitFor([this] { return !shared.printTarget.defaultMargins(); });
+    }
+
+    StationFixture station;
+    Station shared;
+    WindowlessDispatch dispatch;
+    StationEngine engine;
+};
+
 } // namespace
 
 // A queue with hardware margins from a real Debian driver (hpcups' LaserJet 4250, to a file): its
@@ -162,39 +188,28 @@ class TestPrintableArea : public QObject {
     // The dialog's paper changed for the same printer: the queue is asked again, for that paper, and
     // until it says, jobs are laid out with the stated default.
     void marginsAskedAgainForAnotherPaper() {
-        StationFixture station;
-        station.append(QStringLiteral("ALL"));
-        Station shared(Edition::Main, station.folder());
-        shared.printTarget.usePrinter(QStringLiteral("Laser"), {});
-        WindowlessDispatch dispatch(shared);
-        StationEngine engine(shared, dispatch, StartOptions{});
-        engine.start();
-        QTRY_VERIFY(!shared.printTarget.defaultMargins());
+        OnTheLaser laser;
+        QVERIFY(laser.start());
+        Station& shared = laser.shared;
         PrintTarget::PrinterSetup letter;
         letter.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
                                         QPageLayout::Millimeter);
         shared.printTarget.usePrinter(QStringLiteral("Laser"), letter);
         QVERIFY(shared.printTarget.defaultMargins());
-        engine.runCycle();
+        laser.engine.runCycle();
         QTRY_VERIFY(!shared.printTarget.defaultMargins());
     }
 
     // 150 lines at margin 0 and no header lines: on the printer's document every word lies inside the
     // imageable area and every line is there whole, once; the PDF file breaks where the printer does.
     void listingWholeOnPaper() {
-        StationFixture station;
-        station.writeFile(QStringLiteral("tablino.ini"), "QX0ABC\r\nALL\r\n0\r\n0\r\nCourier New\r\n10\r\n");
         QStringList text;
         for (int line = 1; line <= 150; ++line)
             text << QStringLiteral("Caratteri della riga %1 fino in fondo").arg(line);
-        station.append(QStringLiteral("ALL"));
-        Station shared(Edition::Main, station.folder());
-        shared.printTarget.usePrinter(QStringLiteral("Laser"), {});
-        WindowlessDispatch dispatch(shared);
-        StationEngine engine(shared, dispatch, StartOptions{});
+        OnTheLaser laser("QX0ABC\r\nALL\r\n0\r\n0\r\nCourier New\r\n10\r\n");
+        auto& [station, shared, dispatch, engine] = laser;
         QSignalSpy ended(&engine, &StationEngine::printingEnded);
-        engine.start();
-        QTRY_VERIFY(!shared.printTarget.defaultMargins());
+        QVERIFY(laser.start());
         const QStringList before = scheduler_.jobDocuments();
         const qint32 number = station.append({0, QStringLiteral("ALL"), QStringLiteral("ITA"), QStringLiteral("IW1QXY"),
                                               QStringLiteral("Lungo"), text.join(QLatin1Char('\n'))});
@@ -236,16 +251,11 @@ class TestPrintableArea : public QObject {
     void sheetsWholeOnPaper() {
         QFETCH(SampleKind, kind);
         QFETCH(Route, route);
-        StationFixture station;
-        station.append(QStringLiteral("ALL"));
-        Station shared(Edition::Main, station.folder());
-        shared.printTarget.usePrinter(QStringLiteral("Laser"), {});
-        WindowlessDispatch dispatch(shared);
-        StationEngine engine(shared, dispatch, StartOptions{});
+        OnTheLaser laser;
+        auto& [station, shared, dispatch, engine] = laser;
         QSignalSpy ended(&engine, &StationEngine::printingEnded);
         QSignalSpy said(&engine, &StationEngine::said);
-        engine.start();
-        QTRY_VERIFY(!shared.printTarget.defaultMargins());
+        QVERIFY(laser.start());
         const QStringList before = scheduler_.jobDocuments();
         station.append(numbered(kind, 0));
         engine.runCycle();
